@@ -27,8 +27,7 @@ public:
 
     // Binds memory; the history depth is kept, the memory is neither cleared nor owned.
     void SetBuffer(void* pBuffer, std::size_t iNumberItems, std::size_t iAdvanceRate,
-                   std::size_t iStartLocation)
-    {
+                   std::size_t iStartLocation) {
         assert((pBuffer == nullptr && iNumberItems == 0 && iStartLocation == 0) ||
                (iStartLocation < iNumberItems && iAdvanceRate <= iNumberItems));
         m_pBuffer = pBuffer;
@@ -38,24 +37,21 @@ public:
     }
 
     // Raises the history depth to the rate, never lowers it.
-    void SetRate(std::size_t iRate)
-    {
+    void SetRate(std::size_t iRate) {
         m_iRate = iRate;
         if (m_iHistoryDepth < iRate)
             m_iHistoryDepth = iRate;
     }
     std::size_t GetRate() const { return m_iRate; }
 
-    void SetHistoryDepth(std::size_t iHistoryDepth)
-    {
+    void SetHistoryDepth(std::size_t iHistoryDepth) {
         assert(iHistoryDepth >= m_iRate);
         m_iHistoryDepth = iHistoryDepth;
     }
     std::size_t GetHistoryDepth() const { return m_iHistoryDepth; }
 
     // Physical index of logical element iIndex: at most one wrap.
-    std::size_t IndexAt(std::size_t iIndex) const
-    {
+    std::size_t IndexAt(std::size_t iIndex) const {
         assert(iIndex < 2 * m_iSize || (iIndex == 0 && m_iSize == 0));
         if (iIndex == 0)
             return m_iLocation;
@@ -87,8 +83,7 @@ public:
     T& operator[](std::size_t iIndex) { return Data()[IndexAt(iIndex)]; }
     const T& operator[](std::size_t iIndex) const { return Data()[IndexAt(iIndex)]; }
 
-    void Copy(const void* pSource, void* pDestination, std::size_t iNumberItems) override
-    {
+    void Copy(const void* pSource, void* pDestination, std::size_t iNumberItems) override {
         std::memcpy(pDestination, pSource, iNumberItems * sizeof(T));
     }
 
@@ -96,13 +91,15 @@ public:
     // iDestinationStart of the destination, in contiguous chunks that break wherever either
     // side wraps.
     void Copy(std::size_t iStart, CircularBufferBase& pDestination, std::size_t iDestinationStart,
-              std::size_t iNumberItems) override
-    {
+              std::size_t iNumberItems) override {
+        assert(dynamic_cast<CircularBuffer<T>*>(&pDestination) != nullptr);
+        assert(iNumberItems <= m_iSize && iNumberItems <= pDestination.GetSize());
         auto& destination = static_cast<CircularBuffer<T>&>(pDestination);
         std::size_t s = IndexAt(iStart);
         std::size_t d = destination.IndexAt(iDestinationStart);
         if (iNumberItems == 1) {
-            destination.Data()[d] = Data()[s];
+            // Byte copy: a floating-point load could quiet a signalling NaN on some builds.
+            std::memcpy(destination.Data() + d, Data() + s, sizeof(T));
             return;
         }
         std::size_t remaining = iNumberItems;
@@ -123,8 +120,7 @@ public:
         }
     }
 
-    bool Zero(std::size_t iStart, std::size_t iNumberItems, void* = nullptr) override
-    {
+    bool Zero(std::size_t iStart, std::size_t iNumberItems, void* = nullptr) override {
         for (std::size_t i = 0; i < iNumberItems; ++i)
             Data()[IndexAt(iStart + i)] = T(0);
         return true;
@@ -132,8 +128,7 @@ public:
 
     void* AllocateMemory(std::size_t iNumberItems) override { return new T[iNumberItems]; }
 
-    void DeallocateMemory(void* pBuffer) override
-    {
+    void DeallocateMemory(void* pBuffer) override {
         if (pBuffer != nullptr) {
             assert(pBuffer != m_pBuffer);
             delete[] static_cast<T*>(pBuffer);
@@ -168,8 +163,7 @@ public:
     CircularBufferBusT() = default;
     ~CircularBufferBusT() override { delete[] m_pBuffers; }
 
-    void Initialize(std::size_t iCount) override
-    {
+    void Initialize(std::size_t iCount) override {
         if (iCount == m_iSize)
             return;
         T* replacement = iCount > 0 ? new T[iCount] : nullptr;
@@ -180,13 +174,11 @@ public:
 
     CircularBufferBase& Get(std::size_t iIndex) override { return (*this)[iIndex]; }
 
-    T& operator[](std::size_t iIndex)
-    {
+    T& operator[](std::size_t iIndex) {
         assert(iIndex < m_iSize);
         return m_pBuffers[iIndex];
     }
-    const T& operator[](std::size_t iIndex) const
-    {
+    const T& operator[](std::size_t iIndex) const {
         assert(iIndex < m_iSize);
         return m_pBuffers[iIndex];
     }
