@@ -22,6 +22,18 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+# --- decimal-comma locale for the parameter reader's locale test (skipped when absent) ------
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "test-all: generating the de_DE.UTF-8 locale"
+        dpkg -s locales >/dev/null 2>&1 ||
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq locales >/dev/null
+        localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "test-all: localedef failed" >&2
+    else
+        echo "test-all: de_DE.UTF-8 is missing; the locale test will be skipped" >&2
+    fi
+fi
+
 # --- builds ---------------------------------------------------------------------------------
 build() { # build <dir> <cmake args...>
     local dir=$1

@@ -1,0 +1,172 @@
+#include "AmiParamParser.h"
+
+#include "CLocaleNumber.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace Kestrel {
+namespace AMI {
+
+namespace {
+
+constexpr int kIntMin = -2147483647 - 1;
+
+// Truncation toward zero where it is defined; NaN and values beyond the 32-bit range give the
+// same fixed integer on every build.
+int TruncateToInt32(double value) {
+    if (value > -2147483649.0 && value < 2147483648.0) {
+        return static_cast<int>(value);
+    }
+    return kIntMin;
+}
+
+bool EqualsTrueIgnoringCase(const char* text) {
+    const char* word = "true";
+    for (; *word != '\0'; ++text, ++word) {
+        const char c =
+            (*text >= 'A' && *text <= 'Z') ? static_cast<char>(*text - 'A' + 'a') : *text;
+        if (c != *word) {
+            return false;
+        }
+    }
+    return *text == '\0';
+}
+
+} // namespace
+
+ParamParser::ParamParser(const char* text) : m_bValid(false), m_pTree(nullptr) {
+    const char* source = text != nullptr ? text : "";
+    try {
+        // The parser may write into its text; the caller's string stays untouched.
+        std::vector<char> copy(source, source + std::strlen(source) + 1);
+        m_bValid = GetParsedTree(copy.data(), &m_pTree) == PARSE_TREE_OK;
+    } catch (const std::bad_alloc&) {
+        m_bValid = false;
+    }
+}
+
+ParamParser::~ParamParser() {
+    if (m_pTree != nullptr) {
+        FreeParsedTree(&m_pTree);
+    }
+}
+
+bool ParamParser::GetValue(double& value, const char* path) const {
+    const VALUE_STRUCT* first = FirstValue(path);
+    if (first == nullptr ||
+        (first->enumValueType != VALUE_TYPE_INTEGER && first->enumValueType != VALUE_TYPE_REAL)) {
+        return false;
+    }
+    double number = 0.0;
+    if (!ParseCLocaleDouble(first->pszValue, number)) {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+bool ParamParser::GetValue(int& value, const char* path) const {
+    double number = 0.0;
+    if (!GetValue(number, path)) {
+        return false;
+    }
+    value = TruncateToInt32(number);
+    return true;
+}
+
+bool ParamParser::GetValue(bool& value, const char* path) const {
+    const VALUE_STRUCT* first = FirstValue(path);
+    if (first == nullptr || first->enumValueType != VALUE_TYPE_BOOLEAN) {
+        return false;
+    }
+    value = EqualsTrueIgnoringCase(first->pszValue);
+    return true;
+}
+
+bool ParamParser::GetValue(char*& value, const char* path) const {
+    const VALUE_STRUCT* first = FirstValue(path);
+    if (first == nullptr || first->enumValueType != VALUE_TYPE_TEXT) {
+        return false;
+    }
+    // Allocate before releasing, so a failed allocation leaves the caller's text intact.
+    const std::size_t length = std::strlen(first->pszValue);
+    char* copy = new (std::nothrow) char[length + 1];
+    if (copy == nullptr) {
+        return false;
+    }
+    std::memcpy(copy, first->pszValue, length + 1);
+    delete[] value;
+    value = copy;
+    return true;
+}
+
+const LEAF_STRUCT* ParamParser::GetLeaf(const char* path) const {
+    if (m_pTree == nullptr || !m_bValid) {
+        return nullptr;
+    }
+    if (m_pTree->iNodeCount <= 0 || m_pTree->pNodes == nullptr) {
+        return nullptr;
+    }
+    // A text whose outermost group is a leaf has no root branch to search.
+    const NODE_STRUCT& root = m_pTree->pNodes[0];
+    if (root.enumNodeType != NODE_TYPE_BRANCH || root.pBranch == nullptr) {
+        return nullptr;
+    }
+    try {
+        return FindLeafWithName(root.pBranch, path, "");
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+const LEAF_STRUCT* ParamParser::FindLeafWithName(const BRANCH_STRUCT* branch, const char* path,
+                                                 const char* prefix) const {
+    if (branch == nullptr || branch->iChildCount <= 0 || branch->pChildren == nullptr) {
+        return nullptr;
+    }
+    std::string branchPrefix(prefix);
+    if (!branchPrefix.empty()) {
+        branchPrefix += '.';
+    }
+    branchPrefix += branch->pszName;
+
+    // A leaf matches when path is exactly branchPrefix + "." + its name.
+    const std::size_t prefixLength = branchPrefix.size();
+    const bool prefixMatches =
+        std::strncmp(path, branchPrefix.c_str(), prefixLength) == 0 && path[prefixLength] == '.';
+
+    for (std::int32_t i = 0; i < branch->iChildCount; ++i) {
+        const NODE_STRUCT& child = branch->pChildren[i];
+        if (child.enumNodeType == NODE_TYPE_LEAF) {
+            if (prefixMatches && child.pLeaf != nullptr &&
+                std::strcmp(path + prefixLength + 1, child.pLeaf->pszName) == 0) {
+                return child.pLeaf;
+            }
+        } else if (child.pBranch != nullptr) {
+            const LEAF_STRUCT* leaf = FindLeafWithName(child.pBranch, path, branchPrefix.c_str());
+            if (leaf != nullptr) {
+                return leaf;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool ParamParser::IsParamLeafBranch(const BRANCH_STRUCT* branch) const {
+    return branch->iChildCount > 0 && branch->pChildren[0].enumNodeType == NODE_TYPE_LEAF;
+}
+
+const VALUE_STRUCT* ParamParser::FirstValue(const char* path) const {
+    const LEAF_STRUCT* leaf = GetLeaf(path);
+    if (leaf == nullptr || leaf->iValueCount <= 0 || leaf->pValues == nullptr ||
+        leaf->pValues[0].pszValue == nullptr) {
+        return nullptr;
+    }
+    return &leaf->pValues[0];
+}
+
+} // namespace AMI
+} // namespace Kestrel
