@@ -1,0 +1,167 @@
+// Throughput of the FIR bank kernel against a plain scalar evaluation of the same sums and
+// against the machine's peak of unfused vector multiply-adds.
+//
+// Counters: "MAC/s" multiply-adds per second (one per tap per filter per sample),
+// "samples/s" input samples per second.
+#include "CircularBuffer.h"
+#include "FIRBank.h"
+#include "PeakMulAdd.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Kestrel::FIRBank;
+
+std::vector<double> RandomValues(std::size_t count, unsigned seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    std::vector<double> values(count);
+    for (double& v : values)
+        v = value(random);
+    return values;
+}
+
+void SetCounters(benchmark::State& state, double multiplyAddsPerSample, double samples) {
+    state.counters["MAC/s"] =
+        benchmark::Counter(multiplyAddsPerSample * samples, benchmark::Counter::kIsRate);
+    state.counters["samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
+}
+
+// Arguments: kernel, filters, taps per filter, samples per Run call (1: the single-sample Run).
+void BM_FIRBank(benchmark::State& state) {
+    const auto kernel = static_cast<FIRBank::Kernel>(state.range(0));
+    const auto filters = static_cast<std::size_t>(state.range(1));
+    const int taps = static_cast<int>(state.range(2));
+    const auto block = static_cast<std::size_t>(state.range(3));
+    FIRBank bank;
+    if (!bank.SelectKernel(kernel)) {
+        state.SkipWithError("not supported by this processor");
+        return;
+    }
+    state.SetLabel(FIRBank::Name(kernel));
+    const std::vector<double> tapValues = RandomValues(filters * static_cast<std::size_t>(taps), 1);
+    std::vector<const double*> tapPointers;
+    for (std::size_t k = 0; k < filters; ++k)
+        tapPointers.push_back(tapValues.data() + k * static_cast<std::size_t>(taps));
+    const std::vector<int> counts(filters, taps);
+    bank.Setup(filters, tapPointers.data(), counts.data());
+    const std::size_t samples = 1024;
+    const std::vector<double> input = RandomValues(samples, 2);
+    std::vector<double> output(samples * filters);
+
+    for (auto _ : state) {
+        if (block == 1) {
+            for (std::size_t n = 0; n < samples; ++n) {
+                bank.Run(input[n]);
+                output[n] = bank.Output(n % filters);
+            }
+        } else {
+            for (std::size_t n = 0; n < samples; n += block)
+                bank.Run(input.data() + n, block, output.data() + n * filters);
+        }
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, static_cast<double>(filters) * taps,
+                static_cast<double>(state.iterations()) * samples);
+}
+
+// The same sums the plain way: each filter its own circular history (as FIR<double, false>
+// keeps it) and one sequential loop over its taps.
+void BM_PlainScalarFilters(benchmark::State& state) {
+    const auto filters = static_cast<std::size_t>(state.range(0));
+    const auto taps = static_cast<std::size_t>(state.range(1));
+    const std::vector<double> tapValues = RandomValues(filters * taps, 1);
+    const std::size_t depth = taps + 2;
+    std::vector<std::vector<double>> memory(filters, std::vector<double>(depth, 0.0));
+    std::vector<Kestrel::CircularBuffer<double>> histories(filters);
+    for (std::size_t k = 0; k < filters; ++k)
+        histories[k].SetBuffer(memory[k].data(), depth, 1, 0);
+    const std::size_t samples = 1024;
+    const std::vector<double> input = RandomValues(samples, 2);
+    std::vector<double> output(samples * filters);
+
+    for (auto _ : state) {
+        for (std::size_t n = 0; n < samples; ++n) {
+            for (std::size_t k = 0; k < filters; ++k) {
+                Kestrel::CircularBuffer<double>& history = histories[k];
+                const double* h = tapValues.data() + k * taps;
+                history[depth - 1] = input[n];
+                double y = 0.0;
+                for (std::size_t m = 0; m < taps; ++m)
+                    y = y + h[m] * history[depth - 1 - m];
+                output[n * filters + k] = y;
+                history.Advance();
+            }
+        }
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, static_cast<double>(filters * taps),
+                static_cast<double>(state.iterations()) * samples);
+}
+
+// Arguments: kernel. 4 KiB of data: well inside L1.
+void BM_PeakMulAdd(benchmark::State& state) {
+    const auto kernel = static_cast<FIRBank::Kernel>(state.range(0));
+    if (!FIRBank::IsSupported(kernel)) {
+        state.SkipWithError("not supported by this processor");
+        return;
+    }
+    state.SetLabel(FIRBank::Name(kernel));
+    const std::size_t size = 512;
+    std::unique_ptr<double[]> storage(new double[size + 8]);
+    double* data = storage.get();
+    while (reinterpret_cast<std::uintptr_t>(data) % 64 != 0)
+        ++data;
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = 1e-6 * static_cast<double>(i % 7 + 1);
+    const std::size_t repeats = 64;
+    double multiplyAdds = 0.0;
+    double total = 0.0;
+    for (auto _ : state) {
+        double count = 0.0;
+        switch (kernel) {
+        case FIRBank::Kernel::SSE2:
+            total += KestrelBench::PeakSSE2(data, size, repeats, count);
+            break;
+        case FIRBank::Kernel::AVX2:
+            total += KestrelBench::PeakAVX2(data, size, repeats, count);
+            break;
+        case FIRBank::Kernel::AVX512:
+            total += KestrelBench::PeakAVX512(data, size, repeats, count);
+            break;
+        }
+        multiplyAdds += count;
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["MAC/s"] = benchmark::Counter(multiplyAdds, benchmark::Counter::kIsRate);
+}
+
+constexpr int kSSE2 = static_cast<int>(FIRBank::Kernel::SSE2);
+constexpr int kAVX2 = static_cast<int>(FIRBank::Kernel::AVX2);
+constexpr int kAVX512 = static_cast<int>(FIRBank::Kernel::AVX512);
+
+void BankArguments(benchmark::internal::Benchmark* b) {
+    // The receiver's banks: an equalizer bank (16 x 324 taps at 64 samples per bit), both
+    // equalizer banks as one (32 x 324), the pole bank (6 x 52).
+    const int banks[][2] = {{16, 324}, {32, 324}, {6, 52}};
+    for (int kernel : {kSSE2, kAVX2, kAVX512})
+        for (const auto& bank : banks)
+            for (int block : {1, 1024})
+                b->Args({kernel, bank[0], bank[1], block});
+}
+
+BENCHMARK(BM_PeakMulAdd)->Arg(kSSE2)->Arg(kAVX2)->Arg(kAVX512);
+BENCHMARK(BM_FIRBank)->Apply(BankArguments);
+BENCHMARK(BM_PlainScalarFilters)->Args({16, 324})->Args({6, 52});
+
+} // namespace
+
+BENCHMARK_MAIN();

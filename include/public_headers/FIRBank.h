@@ -1,0 +1,85 @@
+// A bank of FIR filters that all see the same input stream (the filters behind one Fork),
+// evaluated side by side, one SIMD lane per filter.
+//
+// Filter k computes, for every input sample x[n] (x of negative index = 0):
+//
+//     y_k[n] = 0.0;  for m = 0 .. N_k - 1:  y_k[n] = y_k[n] + h_k[m] * x[n - m]
+//
+// with one rounding per multiply and per add, in that order: the bits of FIR<double, false>
+// with Decimation = Interpolation = 1, for any input, NaN and infinity included, and for
+// filters of different lengths in one bank. Each lane keeps its own sequential sum; only
+// independent sums run side by side (lanes, and consecutive samples in a block).
+//
+// The taps are laid out once, interleaved across the filters; the history of the shared
+// input is one contiguous window, so the inner loop has no modulo, branch, call or
+// allocation. Setup allocates; Run never does.
+//
+// The instruction set is chosen once per bank at construction: SSE2 (every processor the
+// libraries support), AVX2 or AVX-512F where the processor and the operating system have
+// them. Every variant gives the same bits; SelectKernel forces one, for tests and benchmarks.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace Kestrel {
+
+class FIRBank {
+public:
+    enum class Kernel { SSE2, AVX2, AVX512 };
+
+    FIRBank();
+    ~FIRBank();
+    // A bank is a stateful kernel behind a block; nothing needs a copy of one.
+    FIRBank(const FIRBank&) = delete;
+    FIRBank& operator=(const FIRBank&) = delete;
+
+    // Whether this processor runs the variant.
+    static bool IsSupported(Kernel kernel);
+    // The widest supported variant: what a new bank uses.
+    static Kernel Best();
+    static const char* Name(Kernel kernel);
+
+    // False, and the bank unchanged, where the processor lacks the variant.
+    bool SelectKernel(Kernel kernel);
+    Kernel GetKernel() const { return m_Kernel; }
+
+    // Copies the taps of iNumberFilters filters: filter k has piNumberTaps[k] taps at
+    // ppdTaps[k]. False, and the bank left empty, when there is no filter or a filter has no
+    // tap. Clears the history.
+    bool Setup(std::size_t iNumberFilters, const double* const* ppdTaps, const int* piNumberTaps);
+
+    // Forgets every past input: the next sample is filtered as the first.
+    void Clear();
+
+    // Enters one input sample; Output(k) then holds filter k's output for it.
+    void Run(double dInput);
+    double Output(std::size_t iFilter) const { return m_pdOutputs[iFilter]; }
+
+    // Enters iSamples input samples; pdOutputs[s * NumberOfFilters() + k] receives filter k's
+    // output for pdInputs[s]. The same bits as iSamples single-sample runs.
+    void Run(const double* pdInputs, std::size_t iSamples, double* pdOutputs);
+
+    std::size_t NumberOfFilters() const { return m_iFilters; }
+
+private:
+    void Enter(const double* pdInputs, std::size_t iSamples);
+    void Evaluate(std::size_t iSamples);
+
+    Kernel m_Kernel;
+    std::size_t m_iFilters = 0;
+    std::size_t m_iLanes = 0;
+    std::size_t m_iFullRows = 0;
+    std::size_t m_iRows = 0;
+    // One allocation, cut into 64-byte aligned parts: taps, tail masks, history, outputs.
+    std::unique_ptr<double[]> m_pdStorage;
+    double* m_pdTaps = nullptr;
+    double* m_pdTailMasks = nullptr;
+    double* m_pdHistory = nullptr;
+    double* m_pdOutputs = nullptr;
+    std::size_t m_iHistorySize = 0;
+    // Where the next input goes; the m_iRows - 1 inputs before it are the filters' memory.
+    std::size_t m_iNext = 0;
+};
+
+} // namespace Kestrel
