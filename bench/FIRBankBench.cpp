@@ -33,7 +33,8 @@ void SetCounters(benchmark::State& state, double multiplyAddsPerSample, double s
     state.counters["samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
 }
 
-// Arguments: kernel, filters, taps per filter, samples per Run call (1: the single-sample Run).
+// Arguments: kernel, filters, taps per filter, samples per Run call (1: the single-sample Run;
+// 0: the single-sample Run told the upcoming inputs).
 void BM_FIRBank(benchmark::State& state) {
     const auto kernel = static_cast<FIRBank::Kernel>(state.range(0));
     const auto filters = static_cast<std::size_t>(state.range(1));
@@ -56,7 +57,12 @@ void BM_FIRBank(benchmark::State& state) {
     std::vector<double> output(samples * filters);
 
     for (auto _ : state) {
-        if (block == 1) {
+        if (block == 0) {
+            for (std::size_t n = 0; n < samples; ++n) {
+                bank.Run(input[n], input.data() + n + 1, samples - n - 1);
+                output[n] = bank.Output(n % filters);
+            }
+        } else if (block == 1) {
             for (std::size_t n = 0; n < samples; ++n) {
                 bank.Run(input[n]);
                 output[n] = bank.Output(n % filters);
@@ -154,7 +160,7 @@ void BankArguments(benchmark::internal::Benchmark* b) {
     const int banks[][2] = {{16, 324}, {32, 324}, {6, 52}};
     for (int kernel : {kSSE2, kAVX2, kAVX512})
         for (const auto& bank : banks)
-            for (int block : {1, 1024})
+            for (int block : {1, 0, 1024})
                 b->Args({kernel, bank[0], bank[1], block});
 }
 

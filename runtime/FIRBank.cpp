@@ -15,9 +15,17 @@ using FIRBankDetail::kLaneMultiple;
 // Samples entered per window before the newest history moves back to its start: one
 // memmove of the history every this many samples.
 constexpr std::size_t kWindow = 1024;
-// Samples a block Run evaluates per kernel call (its outputs' scratch rows).
+// Samples evaluated per kernel call at most (the rows of the outputs' scratch).
 constexpr std::size_t kChunk = 64;
 constexpr std::size_t kAlignment = 64 / sizeof(double);
+
+bool SameBits(double a, double b) {
+    std::uint64_t bitsA;
+    std::uint64_t bitsB;
+    std::memcpy(&bitsA, &a, sizeof a);
+    std::memcpy(&bitsB, &b, sizeof b);
+    return bitsA == bitsB;
+}
 
 std::size_t RoundUp(std::size_t value, std::size_t multiple) {
     return (value + multiple - 1) / multiple * multiple;
@@ -105,6 +113,7 @@ bool FIRBank::Setup(std::size_t iNumberFilters, const double* const* ppdTaps,
                     const int* piNumberTaps) {
     m_pdStorage.reset();
     m_iFilters = m_iLanes = m_iFullRows = m_iRows = m_iHistorySize = m_iNext = 0;
+    m_iEvaluated = m_iRow = 0;
     m_pdTaps = m_pdTailMasks = m_pdHistory = m_pdOutputs = nullptr;
     if (iNumberFilters == 0)
         return false;
@@ -157,15 +166,28 @@ void FIRBank::Clear() {
         return;
     std::memset(m_pdHistory, 0, m_iHistorySize * sizeof(double));
     m_iNext = m_iRows - 1;
+    m_iEvaluated = 0;
+    m_iRow = 0;
 }
 
-void FIRBank::Enter(const double* pdInputs, std::size_t iSamples) {
+// Inputs after the latest one that were entered only to be evaluated ahead leave the history
+// again, so that it ends with the inputs actually given.
+void FIRBank::DropEvaluatedAhead() {
+    if (m_iEvaluated == 0)
+        return;
+    m_iNext -= m_iEvaluated - (m_iRow + 1);
+    m_iEvaluated = 0;
+    m_iRow = 0;
+}
+
+// Keeps room for a whole chunk after m_iNext: once per window, the filters' memory moves back
+// to the start of the history.
+void FIRBank::MakeRoom() {
+    if (m_iNext + kChunk <= m_iHistorySize)
+        return;
     const std::size_t memory = m_iRows - 1;
-    if (m_iNext + iSamples > m_iHistorySize) {
-        std::memmove(m_pdHistory, m_pdHistory + m_iNext - memory, memory * sizeof(double));
-        m_iNext = memory;
-    }
-    std::memcpy(m_pdHistory + m_iNext, pdInputs, iSamples * sizeof(double));
+    std::memmove(m_pdHistory, m_pdHistory + m_iNext - memory, memory * sizeof(double));
+    m_iNext = memory;
 }
 
 void FIRBank::Evaluate(std::size_t iSamples) {
@@ -174,15 +196,28 @@ void FIRBank::Evaluate(std::size_t iSamples) {
     m_iNext += iSamples;
 }
 
-void FIRBank::Run(double dInput) {
-    Enter(&dInput, 1);
-    Evaluate(1);
+void FIRBank::Run(double dInput, const double* pdUpcoming, std::size_t iUpcoming) {
+    if (m_iRow + 1 < m_iEvaluated &&
+        SameBits(m_pdHistory[m_iNext - m_iEvaluated + m_iRow + 1], dInput)) {
+        ++m_iRow;
+        return;
+    }
+    DropEvaluatedAhead();
+    MakeRoom();
+    const std::size_t ahead = iUpcoming < kChunk - 1 ? iUpcoming : kChunk - 1;
+    m_pdHistory[m_iNext] = dInput;
+    if (ahead > 0)
+        std::memcpy(m_pdHistory + m_iNext + 1, pdUpcoming, ahead * sizeof(double));
+    Evaluate(1 + ahead);
+    m_iEvaluated = 1 + ahead;
 }
 
 void FIRBank::Run(const double* pdInputs, std::size_t iSamples, double* pdOutputs) {
+    DropEvaluatedAhead();
     while (iSamples > 0) {
         const std::size_t count = iSamples < kChunk ? iSamples : kChunk;
-        Enter(pdInputs, count);
+        MakeRoom();
+        std::memcpy(m_pdHistory + m_iNext, pdInputs, count * sizeof(double));
         Evaluate(count);
         for (std::size_t s = 0; s < count; ++s)
             std::memcpy(pdOutputs + s * m_iFilters, m_pdOutputs + s * m_iLanes,

@@ -53,8 +53,14 @@ public:
     void Clear();
 
     // Enters one input sample; Output(k) then holds filter k's output for it.
-    void Run(double dInput);
-    double Output(std::size_t iFilter) const { return m_pdOutputs[iFilter]; }
+    //
+    // pdUpcoming[0 .. iUpcoming - 1], when given, are the inputs expected to follow. The bank
+    // then evaluates them together with this one, which is several times faster, and serves
+    // the following Runs from those results for as long as their inputs are, bit for bit,
+    // the expected ones; any other input makes it drop the results ahead and go on from the
+    // inputs actually entered. The outputs are the same either way.
+    void Run(double dInput, const double* pdUpcoming = nullptr, std::size_t iUpcoming = 0);
+    double Output(std::size_t iFilter) const { return m_pdOutputs[m_iRow * m_iLanes + iFilter]; }
 
     // Enters iSamples input samples; pdOutputs[s * NumberOfFilters() + k] receives filter k's
     // output for pdInputs[s]. The same bits as iSamples single-sample runs.
@@ -63,7 +69,8 @@ public:
     std::size_t NumberOfFilters() const { return m_iFilters; }
 
 private:
-    void Enter(const double* pdInputs, std::size_t iSamples);
+    void DropEvaluatedAhead();
+    void MakeRoom();
     void Evaluate(std::size_t iSamples);
 
     Kernel m_Kernel;
@@ -80,6 +87,10 @@ private:
     std::size_t m_iHistorySize = 0;
     // Where the next input goes; the m_iRows - 1 inputs before it are the filters' memory.
     std::size_t m_iNext = 0;
+    // Single-sample Runs: the outputs of m_iEvaluated inputs ending just before m_iNext are
+    // in m_pdOutputs; row m_iRow is the latest input's.
+    std::size_t m_iEvaluated = 0;
+    std::size_t m_iRow = 0;
 };
 
 } // namespace Kestrel

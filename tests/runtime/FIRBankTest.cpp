@@ -118,6 +118,19 @@ TEST_P(FIRBankAgainstReference, EveryKernelGivesTheReferenceBits) {
                 single[n * filters + k] = bank.Output(k);
         }
 
+        // Single samples told the upcoming inputs; every 100 samples an expected input differs
+        // from the actual one, which must cost speed only.
+        bank.Clear();
+        std::vector<double> upcoming = input;
+        for (std::size_t n = 150; n < samples; n += 100)
+            upcoming[n] = -upcoming[n];
+        std::vector<double> ahead(samples * filters);
+        for (std::size_t n = 0; n < samples; ++n) {
+            bank.Run(input[n], upcoming.data() + n + 1, samples - n - 1);
+            for (std::size_t k = 0; k < filters; ++k)
+                ahead[n * filters + k] = bank.Output(k);
+        }
+
         for (std::size_t k = 0; k < filters; ++k) {
             for (std::size_t n = 0; n < samples; ++n) {
                 const std::uint64_t want = Bits(expected[k][n]);
@@ -125,6 +138,9 @@ TEST_P(FIRBankAgainstReference, EveryKernelGivesTheReferenceBits) {
                     << "block run, filter " << k << ", sample " << n;
                 ASSERT_EQ(Bits(single[n * filters + k]), want)
                     << "single-sample run, filter " << k << ", sample " << n;
+                ASSERT_EQ(Bits(ahead[n * filters + k]), want)
+                    << "single-sample run told the upcoming inputs, filter " << k << ", sample "
+                    << n;
             }
         }
     }
