@@ -53,3 +53,22 @@ echo "== Linux x86-64, AddressSanitizer and UndefinedBehaviorSanitizer"
 build linux-x86_64-sanitize -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_tests linux-x86_64-sanitize
+
+# --- AMI parameter reader: libFuzzer run under ASan and UBSan (clang, its own build) --------
+# Fuzzes the parameter-tree parser and the reader for about a minute from the committed seed
+# corpus; any crash, leak, undefined behaviour or broken promise fails the run, and the input
+# that caused it is kept in build/fuzz/.
+echo "== Fuzzing the AMI parameter reader (60 s)"
+fuzz_dir="$root/build/fuzz"
+cmake -S "$root" -B "$fuzz_dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DKESTREL_BUILD_FUZZ=ON -DKESTREL_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$fuzz_dir" -j "$jobs" --target ami_param_fuzz
+rm -rf "$fuzz_dir/corpus" && mkdir -p "$fuzz_dir/corpus"
+if ! "$fuzz_dir/tests/fuzz/ami_param_fuzz" -max_total_time=60 -timeout=10 -print_final_stats=1 \
+    -dict="$root/tests/fuzz/ami_param.dict" -artifact_prefix="$fuzz_dir/" \
+    "$fuzz_dir/corpus" "$root/tests/fuzz/corpus" >"$fuzz_dir/fuzz.log" 2>&1; then
+    tail -n 60 "$fuzz_dir/fuzz.log"
+    echo "test-all: the AMI parameter fuzzer failed; the input is saved in build/fuzz/" >&2
+    exit 1
+fi
+grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)' "$fuzz_dir/fuzz.log" || true
