@@ -2,6 +2,7 @@
 
 #include "DFErrorHandler.h"
 #include "MathConstants.h"
+#include "PortableMath.h"
 
 #include <cmath>
 #include <limits>
@@ -222,8 +223,10 @@ bool TrigCosh::Run() {
     return Accept(*this, std::cosh(x));
 }
 
+// The models' limiters and amplitude stage: their output must not depend on the platform's
+// mathematics library.
 bool TrigTanh::Run() {
-    return Accept(*this, std::tanh(Input[0]));
+    return Accept(*this, PortableMath::Tanh(Input[0]));
 }
 
 bool TrigCoth::Run() {

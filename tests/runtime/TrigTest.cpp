@@ -183,7 +183,7 @@ std::vector<Case> Cases() {
         {"Cosh", Make<TrigCosh>, -711.0, false, M, "Cosh input magnitude |-711| exceed 710.476 ."},
         {"Cosh", Make<TrigCosh>, NaN, true, NaN, ""},
 
-        {"Tanh", Make<TrigTanh>, 0.5, true, std::tanh(0.5), ""},
+        {"Tanh", Make<TrigTanh>, 0.5, true, 0x1.d9353d7568af3p-2, ""},
         {"Tanh", Make<TrigTanh>, -20.0, true, std::tanh(-20.0), ""},
         {"Tanh", Make<TrigTanh>, Inf, true, 1.0, ""},
         {"Tanh", Make<TrigTanh>, -Inf, true, -1.0, ""},
