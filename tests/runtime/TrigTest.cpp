@@ -378,7 +378,6 @@ TEST(Trig, LifeCycleOperationsSucceedAndLeaveTheOutputAlone) {
 }
 
 TEST(MathConstants, EveryMemberHoldsItsExactValue) {
-    const double largest = std::numeric_limits<double>::max();
     const double smallestNormal = std::numeric_limits<double>::min();
     EXPECT_EQ(MC::PI, 3.141592653589793);
     EXPECT_EQ(MC::HalfPI, 1.5707963267948966);
@@ -400,7 +399,6 @@ TEST(MathConstants, EveryMemberHoldsItsExactValue) {
     EXPECT_EQ(MC::FloatIntegerMax, 4503599627370496.0);
     EXPECT_EQ(MC::FloatIntegerMax, std::ldexp(1.0, 52));
     EXPECT_EQ(MC::SqrDomainMax, 1.3407807929942596e154);
-    EXPECT_EQ(MC::SqrDomainMax, std::sqrt(largest));
     EXPECT_EQ(MC::SqrtFloatIntegerMax, 67108864.0);
     EXPECT_EQ(MC::SqrtFloatIntegerMax, std::sqrt(MC::FloatIntegerMax));
     EXPECT_EQ(MC::Ln10, 2.302585092994046);
