@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,12 @@ TEST(FIR, PolyphaseOutputsFollowTheRationalResampler) {
     EXPECT_EQ(up.Filter({1.0, 10.0, 100.0}),
               (std::vector<double>{2.0, 3.0, 25.0, 30.0, 250.0, 300.0}));
 
+    // Terms past the last tap are skipped, not added as zero taps: 0 * inf would spoil them.
+    FIRFixture skipping({2.0, 3.0, 5.0}, 1, 2);
+    skipping.Start();
+    const std::vector<double> y = skipping.Filter({std::numeric_limits<double>::infinity(), 1.0});
+    EXPECT_EQ(y[3], 3.0);
+
     // D = 2, I = 1, one tap: every second sample, from the chosen phase.
     FIRFixture even({1.0}, 2, 1, 0);
     even.Start();
@@ -205,6 +213,11 @@ TEST(FIR, SumsInTapOrderStartingFromZero) {
     fir.Start();
     const std::vector<double> y = fir.Filter({0.0, 1.0, 1e16, -1e16});
     EXPECT_EQ(y.back(), 1.0);
+
+    // The sum starts at +0.0, so a single product of -0.0 gives +0.0.
+    FIRFixture single({-1.0});
+    single.Start();
+    EXPECT_FALSE(std::signbit(single.Filter({0.0})[0]));
 
     // Inexact products: one rounding per product and per addition, in tap order.
     std::vector<double> taps, x;

@@ -141,15 +141,15 @@ TEST(TimeResponseFIR, OrderingMessageIgnoresTheProcessLocaleAndLeavesStampsPartl
     } catch (const std::runtime_error&) {
         // Locale not installed: the classic one still checks the text.
     }
-    Filter filter(0, {5e-12, 6e-12, 6e-12, 7e-12}, {1.0, 2.0, 3.0, 4.0}, 1e12);
+    Filter filter(0, {5e-12, 6.5e-12, 6.5e-12, 7e-12}, {1.0, 2.0, 3.0, 4.0}, 1e12);
     bool result = true;
     const std::string message = filter.SetupMessages(result);
     std::locale::global(previous);
-    EXPECT_EQ(message, "ResponseTimeStamps[3] = 6e-12  <= ResponseTimeStamps[2] = 6e-12. Time "
-                       "stamps must be in non-repeating ascending order.\n");
+    EXPECT_EQ(message, "ResponseTimeStamps[3] = 6.5e-12  <= ResponseTimeStamps[2] = 6.5e-12. "
+                       "Time stamps must be in non-repeating ascending order.\n");
     EXPECT_EQ(filter.m_Stamps[0], 0.0);
-    EXPECT_NEAR(filter.m_Stamps[1], 1e-12, 1e-24);
-    EXPECT_NEAR(filter.m_Stamps[2], 1e-12, 1e-24);
+    EXPECT_NEAR(filter.m_Stamps[1], 1.5e-12, 1e-24);
+    EXPECT_NEAR(filter.m_Stamps[2], 1.5e-12, 1e-24);
     EXPECT_EQ(filter.m_Stamps[3], 7e-12);
 }
 
