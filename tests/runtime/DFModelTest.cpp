@@ -10,8 +10,7 @@ namespace {
 using Kestrel::DFErrorHandler;
 using Kestrel::DFModel;
 
-TEST(DFModel, BlockThatOverridesNothingSucceedsEverywhere)
-{
+TEST(DFModel, BlockThatOverridesNothingSucceedsEverywhere) {
     DFModel block;
     DFModel& model = block;
     EXPECT_TRUE(model.Setup());
@@ -21,8 +20,7 @@ TEST(DFModel, BlockThatOverridesNothingSucceedsEverywhere)
     EXPECT_TRUE(model.UpdateDynamicParameters());
 }
 
-TEST(DFErrorHandler, EveryLevelWritesTheBareTextAndOneLineEnd)
-{
+TEST(DFErrorHandler, EveryLevelWritesTheBareTextAndOneLineEnd) {
     using Post = void (*)(DFModel*, const char*);
     const Post posts[] = {&DFErrorHandler::PostError, &DFErrorHandler::PostWarning,
                           &DFErrorHandler::PostInfo, &DFErrorHandler::PostLog,
@@ -39,8 +37,7 @@ TEST(DFErrorHandler, EveryLevelWritesTheBareTextAndOneLineEnd)
     }
 }
 
-TEST(DFErrorHandler, ProgressAndStopHaveNoEffect)
-{
+TEST(DFErrorHandler, ProgressAndStopHaveNoEffect) {
     DFModel reporter;
     testing::internal::CaptureStderr();
     DFErrorHandler::ClearProgress(&reporter);
