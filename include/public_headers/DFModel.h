@@ -8,9 +8,10 @@ namespace Kestrel {
 
 class KESTREL_API DFModel {
 public:
-    DFModel() = default;
-    DFModel(const DFModel&) = default;
-    DFModel& operator=(const DFModel&) = default;
+    // Defined out of line so that the Windows libraries export them.
+    DFModel();
+    DFModel(const DFModel&);
+    DFModel& operator=(const DFModel&);
 
     // Slot order is part of the exported interface: do not reorder.
     virtual bool Setup();
