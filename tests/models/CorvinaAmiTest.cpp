@@ -1,0 +1,604 @@
+// The receiver library as a simulator sees it: loaded at run time, driven only through its
+// three exported entry points. Expected waveforms come from a plain evaluation of the
+// receiver's transfer on the same tables, so every comparison is bit for bit.
+#include "CorvinaTables.h"
+#include "SinglePoleTables.h"
+#include "TimeResponseFIR.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using InitFunction = long (*)(double*, long, long, double, double, char*, char**, void**,
+                              char**);
+using GetWaveFunction = long (*)(double*, long, double*, char**, void*);
+using CloseFunction = long (*)(void*);
+
+constexpr double BitTime = 1.25e-10;
+constexpr double ClockSentinel = 12345.0;
+const std::string RunSentence = "Error occurred in Corvina::Run(). ";
+const std::string SetupSentence = "Error occurred in Corvina::Setup(). ";
+const std::string EqLevelSentence =
+    "The IBIS-AMI model, Corvina, is unable to initialize the parameter EQ_Level from the "
+    "AMI_Init arguments.  The model will use the default setting. ";
+const std::string LimitSentence =
+    "The IBIS-AMI model, Corvina, is unable to initialize the parameter Limit from the "
+    "AMI_Init arguments.  The model will use the default setting. ";
+
+// The library, loaded once for the whole program as a simulator loads it.
+class Library {
+public:
+    static Library& Get()
+    {
+        static Library library;
+        return library;
+    }
+    InitFunction Init = nullptr;
+    GetWaveFunction GetWave = nullptr;
+    CloseFunction Close = nullptr;
+
+private:
+    Library()
+    {
+#if defined(_WIN32)
+        HMODULE handle = LoadLibraryA(CORVINA_LIBRARY);
+        auto symbol = [handle](const char* name) {
+            return handle ? reinterpret_cast<void*>(GetProcAddress(handle, name)) : nullptr;
+        };
+#else
+        void* handle = dlopen(CORVINA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        auto symbol = [handle](const char* name) {
+            return handle ? dlsym(handle, name) : nullptr;
+        };
+#endif
+        Init = reinterpret_cast<InitFunction>(symbol("AMI_Init"));
+        GetWave = reinterpret_cast<GetWaveFunction>(symbol("AMI_GetWave"));
+        Close = reinterpret_cast<CloseFunction>(symbol("AMI_Close"));
+    }
+};
+
+// Everything written to standard error between construction and Text().
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_iSaved = dup(2);
+        m_pFile = std::tmpfile();
+        dup2(fileno(m_pFile), 2);
+    }
+    ~StderrCapture() { Restore(); }
+
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        std::rewind(m_pFile);
+        char chunk[4096];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, m_pFile)) > 0)
+            text.append(chunk, n);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (m_iSaved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_iSaved, 2);
+        close(m_iSaved);
+        m_iSaved = -1;
+    }
+    int m_iSaved = -1;
+    std::FILE* m_pFile = nullptr;
+};
+
+// One AMI instance from AMI_Init to AMI_Close.
+class Receiver {
+public:
+    explicit Receiver(const std::string& parameters, double samplesPerBit = 64.0)
+        : Receiver(parameters, BitTime, BitTime / samplesPerBit)
+    {
+    }
+    Receiver(const std::string& parameters, double bitTime, double sampleInterval)
+    {
+        std::vector<char> text(parameters.begin(), parameters.end());
+        text.push_back('\0');
+        InitResult = Library::Get().Init(nullptr, 0, 0, sampleInterval, bitTime, text.data(),
+                                         nullptr, &Handle, &Message);
+    }
+    ~Receiver()
+    {
+        if (Handle != nullptr) {
+            EXPECT_EQ(Library::Get().Close(Handle), 1);
+        }
+    }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
+    // Runs one block in place; checks that only the first clock time is written.
+    long GetWave(std::vector<double>& wave)
+    {
+        double clockTimes[3] = {ClockSentinel, ClockSentinel, ClockSentinel};
+        const long result = Library::Get().GetWave(
+            wave.data(), static_cast<long>(wave.size()), clockTimes, nullptr, Handle);
+        EXPECT_EQ(clockTimes[0], -1.0);
+        EXPECT_EQ(clockTimes[1], ClockSentinel);
+        EXPECT_EQ(clockTimes[2], ClockSentinel);
+        return result;
+    }
+
+    std::string MessageText() const { return Message == Untouched ? "" : Message; }
+
+    static char Untouched[];
+    long InitResult = -1;
+    void* Handle = nullptr;
+    char* Message = Untouched;
+};
+char Receiver::Untouched[] = "untouched";
+
+std::vector<double> Impulse(std::size_t n)
+{
+    std::vector<double> wave(n, 0.0);
+    wave[0] = 1.0;
+    return wave;
+}
+
+// A deterministic two-level waveform: 64 samples per bit of a 7-bit PRBS.
+std::vector<double> Prbs(std::size_t n, double samplesPerBit = 64.0)
+{
+    std::vector<double> wave(n);
+    unsigned state = 0x7f;
+    int bit = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % static_cast<std::size_t>(samplesPerBit) == 0) {
+            const unsigned next = ((state >> 6) ^ (state >> 5)) & 1u;
+            state = ((state << 1) | next) & 0x7f;
+            bit = static_cast<int>(next);
+        }
+        wave[i] = bit ? 0.5 : -0.5;
+    }
+    return wave;
+}
+
+// Taps of a response table as the time-response filter derives them.
+std::vector<double> Taps(const double* response, const double* timeStamps, int count,
+                         double samplesPerBit)
+{
+    std::vector<double> r(response, response + count);
+    std::vector<double> t(timeStamps, timeStamps + count);
+    Kestrel::TimeResponseFIR filter;
+    filter.ResponseType = 0;
+    filter.m_pdResponse = r.data();
+    filter.m_pdTimeStamps = t.data();
+    filter.m_iResponseSize = count;
+    filter.m_iTimeStampsSize = count;
+    filter.SampleRate = 1.0 / BitTime * samplesPerBit;
+    EXPECT_TRUE(filter.Setup());
+    return std::vector<double>(filter.m_pdTaps, filter.m_pdTaps + filter.NumberOfTaps);
+}
+
+// y[n] = sum over m of h[m] x[n - m], from 0.0 in tap order, as the filters sum.
+std::vector<double> Convolve(const std::vector<double>& taps, const std::vector<double>& x)
+{
+    std::vector<double> y(x.size());
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        double sum = 0.0;
+        for (std::size_t m = 0; m < taps.size(); ++m)
+            sum = sum + taps[m] * (m <= n ? x[n - m] : 0.0);
+        y[n] = sum;
+    }
+    return y;
+}
+
+// The receiver's transfer for equalizer table `level` (0-based) of `bank` (1 or 2), the
+// 15 GHz pole and the limiter curve that goes with the bank.
+std::vector<double> Expected(int bank, int level, const std::vector<double>& x,
+                             double samplesPerBit = 64.0)
+{
+    namespace Eq = Kestrel::CorvinaTables;
+    namespace Pole = Kestrel::SinglePoleTables;
+    const auto& responses = bank == 1 ? Eq::Equalizer1Responses : Eq::Equalizer2Responses;
+    std::vector<double> v = Convolve(Taps(responses[level], Eq::EqualizerTimeStamps,
+                                          Eq::EqualizerPointCount, samplesPerBit),
+                                     x);
+    for (double& s : v)
+        s = (bank == 1 ? 0.8327 : 2.985) * s;
+    std::vector<double> w = Convolve(
+        Taps(Pole::Responses[4], Pole::TimeStamps, Pole::PointCount, samplesPerBit), v);
+    for (double& s : w)
+        s = bank == 1 ? 0.4 * std::tanh(0.92 * s) : 0.3 * std::tanh(4.1 * s);
+    return w;
+}
+
+void ExpectSameBits(const std::vector<double>& actual, const std::vector<double>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        ASSERT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(double)), 0)
+            << "sample " << i << ": " << actual[i] << " instead of " << expected[i];
+}
+
+std::string Parameters(const std::string& eqLevel, const std::string& limit)
+{
+    return "(Corvina (EQ_Level " + eqLevel + ") (Limit " + limit + "))";
+}
+
+TEST(CorvinaAmi, LibraryExportsTheThreeEntryPoints)
+{
+    ASSERT_NE(Library::Get().Init, nullptr);
+    ASSERT_NE(Library::Get().GetWave, nullptr);
+    ASSERT_NE(Library::Get().Close, nullptr);
+}
+
+TEST(CorvinaAmi, ParameterMessages)
+{
+    struct Case {
+        const char* parameters;
+        std::string message; // empty: msg must stay untouched
+    };
+    const Case cases[] = {
+        {"(Corvina (EQ_Level 5) (Limit 0))", ""},
+        {"(Corvina(Limit 1)(EQ_Level 3.5))", ""},
+        {"", EqLevelSentence + LimitSentence},
+        {"(Corvina (EQ_Level 5) (Limit 0)", EqLevelSentence + LimitSentence},
+        {"(Other (EQ_Level 5) (Limit 0))", EqLevelSentence + LimitSentence},
+        {"(Corvina (Limit 1))", EqLevelSentence},
+        {"(Corvina (EQ_Level 7))", LimitSentence},
+        {"(Corvina (EQ_Level True) (Limit 0))", EqLevelSentence},
+        {"(Corvina (EQ_Level high) (Limit 0))", EqLevelSentence},
+        {"(Corvina (EQ_Level 4) (Limit \"one\"))", LimitSentence},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        Receiver rx(c.parameters);
+        EXPECT_EQ(rx.InitResult, 1);
+        EXPECT_NE(rx.Handle, nullptr);
+        if (c.message.empty())
+            EXPECT_EQ(rx.Message, Receiver::Untouched);
+        else
+            EXPECT_EQ(rx.MessageText(), c.message);
+    }
+}
+
+TEST(CorvinaAmi, LevelsSelectBankTableAndCurve)
+{
+    struct Case {
+        const char* eqLevel;
+        const char* limit;
+        int bank;  // also the limiter curve: bank 1 with 0.4 tanh(0.92 w)
+        int table; // 0-based: table T(table + 1)
+    };
+    const Case cases[] = {
+        {"5", "0", 1, 5},    {"4.5", "0", 1, 5},  {"4.49", "0", 1, 4}, {"-0.4", "0", 1, 0},
+        {"0", "0", 1, 0},    {"15.4", "0", 1, 15}, {"15", "1", 2, 15}, {"5", "1", 2, 5},
+        {"5", "0.5", 2, 5},  {"3", "-0.49", 1, 3}, {"3", "1.49", 2, 3}, {"9", "0.49", 1, 9},
+    };
+    const std::vector<double> input = Impulse(700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("EQ_Level ") + c.eqLevel + ", Limit " + c.limit);
+        Receiver rx(Parameters(c.eqLevel, c.limit));
+        ASSERT_EQ(rx.InitResult, 1);
+        std::vector<double> wave = input;
+        EXPECT_EQ(rx.GetWave(wave), 1);
+        ExpectSameBits(wave, Expected(c.bank, c.table, input));
+    }
+
+    // Both parameters missing: the defaults 5 and 0.
+    Receiver rx("");
+    std::vector<double> wave = input;
+    EXPECT_EQ(rx.GetWave(wave), 1);
+    ExpectSameBits(wave, Expected(1, 5, input));
+}
+
+TEST(CorvinaAmi, PrbsThroughEveryLevelMatchesTheTransfer)
+{
+    const std::vector<double> input = Prbs(2000);
+    for (int level = 0; level < 16; ++level) {
+        for (int limit = 0; limit <= 1; ++limit) {
+            SCOPED_TRACE("EQ_Level " + std::to_string(level) + ", Limit " +
+                         std::to_string(limit));
+            Receiver rx(Parameters(std::to_string(level), std::to_string(limit)));
+            std::vector<double> wave = input;
+            EXPECT_EQ(rx.GetWave(wave), 1);
+            ExpectSameBits(wave, Expected(limit + 1, level, input));
+        }
+    }
+}
+
+TEST(CorvinaAmi, LargeStepSaturatesTheLimiterExactly)
+{
+    struct Case {
+        const char* limit;
+        double step;
+        double bound;
+    };
+    const Case cases[] = {{"0", 100.0, 0.4}, {"0", -100.0, -0.4}, {"1", 100.0, 0.3},
+                          {"1", -100.0, -0.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Limit ") + c.limit + ", step " + std::to_string(c.step));
+        Receiver rx(Parameters("15", c.limit));
+        std::vector<double> wave(2000, c.step);
+        ASSERT_EQ(rx.GetWave(wave), 1);
+        for (double y : wave)
+            ASSERT_LE(std::fabs(y), std::fabs(c.bound));
+        for (std::size_t i = 1000; i < wave.size(); ++i)
+            ASSERT_EQ(wave[i], c.bound) << "sample " << i;
+    }
+}
+
+TEST(CorvinaAmi, ImpulseResponseSpansBothFiltersAtEverySampleRate)
+{
+    struct Case {
+        double samplesPerBit;
+        int equalizerTaps;
+        int poleTaps;
+    };
+    const Case cases[] = {{1, 6, 1}, {8, 41, 7}, {32, 162, 26}, {64, 324, 52}, {128, 648, 103}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("samples per bit " + std::to_string(c.samplesPerBit));
+        Receiver rx(Parameters("7", "0"), c.samplesPerBit);
+        ASSERT_EQ(rx.InitResult, 1);
+        const std::vector<double> input = Impulse(c.equalizerTaps + c.poleTaps + 20);
+        std::vector<double> wave = input;
+        ASSERT_EQ(rx.GetWave(wave), 1);
+        ExpectSameBits(wave, Expected(1, 7, input, c.samplesPerBit));
+
+        // The response of two filters in series lasts exactly as long as both together.
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < wave.size(); ++i)
+            if (wave[i] != 0.0)
+                last = i;
+        EXPECT_EQ(last + 1, static_cast<std::size_t>(c.equalizerTaps + c.poleTaps - 1));
+    }
+}
+
+TEST(CorvinaAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines)
+{
+    const std::string eq16 = "Control input signal value is equal to 16.  There are 16 inputs "
+                             "connected.  The valid control input range is [0,15].\n";
+    const std::string eqMinus1 = "Control input signal value is equal to -1.  There are 16 "
+                                 "inputs connected.  The valid control input range is [0,15].\n";
+    const std::string limit2 = "Control input signal value is equal to 2.  There are 2 inputs "
+                               "connected.  The valid control input range is [0,1].\n";
+    const std::string limitMinus1 = "Control input signal value is equal to -1.  There are 2 "
+                                    "inputs connected.  The valid control input range is "
+                                    "[0,1].\n";
+    struct Case {
+        const char* eqLevel;
+        const char* limit;
+        std::string linesPerSample; // bank 2, bank 1, top selector, limiter
+    };
+    const Case cases[] = {
+        {"15.5", "0", eq16 + eq16},
+        {"16", "1", eq16 + eq16},
+        {"-0.5", "0", eqMinus1 + eqMinus1},
+        {"5", "1.5", limit2 + limit2},
+        {"5", "2", limit2 + limit2},
+        {"5", "-0.5", limitMinus1 + limitMinus1},
+        {"16", "2", eq16 + eq16 + limit2 + limit2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("EQ_Level ") + c.eqLevel + ", Limit " + c.limit);
+        Receiver rx(Parameters(c.eqLevel, c.limit));
+        ASSERT_EQ(rx.InitResult, 1);
+        const std::vector<double> input = Prbs(300);
+        std::vector<double> wave = input;
+        StderrCapture capture;
+        EXPECT_EQ(rx.GetWave(wave), 0);
+        EXPECT_EQ(capture.Text(), c.linesPerSample);
+        ExpectSameBits(wave, input);
+        EXPECT_EQ(rx.Message, Receiver::Untouched);
+    }
+}
+
+TEST(CorvinaAmi, FailingRunAppendsItsSentenceWhereMsgPoints)
+{
+    Receiver rx("(Corvina (EQ_Level 16))");
+    ASSERT_EQ(rx.InitResult, 1);
+    const char* const handedOut = rx.Message;
+    ASSERT_EQ(rx.MessageText(), LimitSentence);
+
+    std::vector<double> wave(10, 0.25);
+    StderrCapture capture;
+    EXPECT_EQ(rx.GetWave(wave), 0);
+    EXPECT_EQ(std::string(handedOut), LimitSentence + RunSentence);
+    EXPECT_EQ(rx.GetWave(wave), 0);
+    EXPECT_EQ(std::string(handedOut), LimitSentence + RunSentence + RunSentence);
+    ExpectSameBits(wave, std::vector<double>(10, 0.25));
+}
+
+TEST(CorvinaAmi, MessageStaysValidAndBoundedOverManyFailures)
+{
+    Receiver rx("(Corvina (EQ_Level 20))");
+    ASSERT_EQ(rx.InitResult, 1);
+    const char* const handedOut = rx.Message;
+    std::vector<double> wave(1, 0.0);
+    std::size_t length = 0;
+    {
+        StderrCapture capture;
+        for (int call = 0; call < 1000; ++call)
+            ASSERT_EQ(rx.GetWave(wave), 0);
+        length = std::strlen(handedOut);
+    }
+    EXPECT_GT(length, LimitSentence.size() + 10 * RunSentence.size());
+    EXPECT_LT(length, LimitSentence.size() + 1000 * RunSentence.size());
+    const std::string text(handedOut);
+    EXPECT_EQ(text.compare(0, LimitSentence.size(), LimitSentence), 0);
+    EXPECT_EQ((text.size() - LimitSentence.size()) % RunSentence.size(), 0u);
+}
+
+TEST(CorvinaAmi, BlocksFormOneContinuousWaveform)
+{
+    const std::vector<double> input = Prbs(1024);
+    Receiver whole(Parameters("11", "1"));
+    std::vector<double> once = input;
+    ASSERT_EQ(whole.GetWave(once), 1);
+
+    Receiver halves(Parameters("11", "1"));
+    std::vector<double> first(input.begin(), input.begin() + 512);
+    std::vector<double> second(input.begin() + 512, input.end());
+    ASSERT_EQ(halves.GetWave(first), 1);
+    std::vector<double> empty;
+    ASSERT_EQ(halves.GetWave(empty), 1);
+    ASSERT_EQ(halves.GetWave(second), 1);
+    first.insert(first.end(), second.begin(), second.end());
+    ExpectSameBits(first, once);
+}
+
+TEST(CorvinaAmi, InterleavedInstancesEqualEachRunAlone)
+{
+    const std::vector<double> input = Prbs(2048);
+    auto alone = [&input](const std::string& parameters) {
+        Receiver rx(parameters);
+        std::vector<double> wave = input;
+        EXPECT_EQ(rx.GetWave(wave), 1);
+        return wave;
+    };
+    const std::vector<double> aloneA = alone(Parameters("2", "0"));
+    const std::vector<double> aloneB = alone(Parameters("13", "1"));
+
+    Receiver a(Parameters("2", "0"));
+    Receiver b(Parameters("13", "1"));
+    std::vector<double> outA, outB;
+    for (std::size_t start = 0; start < input.size(); start += 256) {
+        std::vector<double> blockA(input.begin() + start, input.begin() + start + 256);
+        std::vector<double> blockB = blockA;
+        ASSERT_EQ(a.GetWave(blockA), 1);
+        ASSERT_EQ(b.GetWave(blockB), 1);
+        outA.insert(outA.end(), blockA.begin(), blockA.end());
+        outB.insert(outB.end(), blockB.begin(), blockB.end());
+    }
+    ExpectSameBits(outA, aloneA);
+    ExpectSameBits(outB, aloneB);
+}
+
+TEST(CorvinaAmi, TimesThatGiveNoSampleRateFailSetup)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double bitTime;
+        double sampleInterval;
+    };
+    const Case cases[] = {
+        {0.0, 1e-12},   {-1.25e-10, 1e-12}, {1.25e-10, 0.0},  {1.25e-10, -1e-12},
+        {nan, 1e-12},   {1.25e-10, nan},    {inf, 1e-12},     {1.25e-10, inf},
+        {1.0, 1e-300},  {1.0, 4e-10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("bit time " + std::to_string(c.bitTime) + ", sample interval " +
+                     std::to_string(c.sampleInterval));
+        Receiver rx(Parameters("5", "0"), c.bitTime, c.sampleInterval);
+        EXPECT_EQ(rx.InitResult, 0);
+        ASSERT_NE(rx.Handle, nullptr);
+        EXPECT_EQ(rx.MessageText(), SetupSentence);
+
+        std::vector<double> wave(8, 0.5);
+        EXPECT_EQ(rx.GetWave(wave), 0);
+        ExpectSameBits(wave, std::vector<double>(8, 0.5));
+    }
+}
+
+TEST(CorvinaAmi, SampleIntervalAboveTwoBitTimesFailsInTheFilters)
+{
+    std::string lines;
+    for (int filter = 0; filter < 16 + 16 + 6; ++filter)
+        lines += "SampleRate must be > 0.0\n";
+    StderrCapture capture;
+    Receiver rx(Parameters("5", "0"), 1e-12, 2.5e-12);
+    EXPECT_EQ(capture.Text(), lines);
+    EXPECT_EQ(rx.InitResult, 0);
+    ASSERT_NE(rx.Handle, nullptr);
+    EXPECT_EQ(rx.MessageText(), SetupSentence);
+    std::vector<double> wave(4, 1.0);
+    EXPECT_EQ(rx.GetWave(wave), 0);
+    ExpectSameBits(wave, std::vector<double>(4, 1.0));
+}
+
+TEST(CorvinaAmi, SamplesPerBitRoundHalfUp)
+{
+    // 63.5 rounds to 64 and 63.49 to 63: the impulse response shows which rate is in use.
+    const std::vector<double> input = Impulse(500);
+    Receiver up(Parameters("6", "0"), BitTime, BitTime / 63.5);
+    std::vector<double> wave = input;
+    ASSERT_EQ(up.GetWave(wave), 1);
+    ExpectSameBits(wave, Expected(1, 6, input, 64.0));
+
+    Receiver down(Parameters("6", "0"), BitTime, BitTime / 63.49);
+    wave = input;
+    ASSERT_EQ(down.GetWave(wave), 1);
+    ExpectSameBits(wave, Expected(1, 6, input, 63.0));
+}
+
+TEST(CorvinaAmi, CallerMistakesNeverCrash)
+{
+    Library& library = Library::Get();
+    EXPECT_EQ(library.Close(nullptr), 1);
+
+    double clockTimes[2] = {ClockSentinel, ClockSentinel};
+    double sample = 0.5;
+    EXPECT_EQ(library.GetWave(&sample, 1, clockTimes, nullptr, nullptr), 0);
+    EXPECT_EQ(clockTimes[0], -1.0);
+    EXPECT_EQ(clockTimes[1], ClockSentinel);
+    EXPECT_EQ(sample, 0.5);
+
+    // A null parameter text reads as an empty one; null msg is not written.
+    void* handle = nullptr;
+    EXPECT_EQ(library.Init(nullptr, 0, 0, BitTime / 64, BitTime, nullptr, nullptr, &handle,
+                           nullptr),
+              1);
+    ASSERT_NE(handle, nullptr);
+
+    clockTimes[0] = ClockSentinel;
+    EXPECT_EQ(library.GetWave(&sample, -1, clockTimes, nullptr, handle), 0);
+    EXPECT_EQ(clockTimes[0], -1.0);
+    EXPECT_EQ(sample, 0.5);
+    clockTimes[0] = ClockSentinel;
+    EXPECT_EQ(library.GetWave(nullptr, 4, clockTimes, nullptr, handle), 0);
+    EXPECT_EQ(clockTimes[0], -1.0);
+    clockTimes[0] = ClockSentinel;
+    EXPECT_EQ(library.GetWave(nullptr, 0, clockTimes, nullptr, handle), 1);
+    EXPECT_EQ(clockTimes[0], -1.0);
+    EXPECT_EQ(library.GetWave(&sample, 1, nullptr, nullptr, handle), 1);
+    EXPECT_EQ(clockTimes[1], ClockSentinel);
+    EXPECT_EQ(library.Close(handle), 1);
+
+    // With nowhere to store the handle the instance is released at once.
+    char* message = nullptr;
+    char text[] = "(Corvina (EQ_Level 5) (Limit 0))";
+    EXPECT_EQ(library.Init(nullptr, 0, 0, BitTime / 64, BitTime, text, nullptr, nullptr,
+                           &message),
+              0);
+}
+
+TEST(CorvinaAmi, ManyBlocksThenClose)
+{
+    Receiver rx(Parameters("8", "1"));
+    ASSERT_EQ(rx.InitResult, 1);
+    std::vector<double> wave;
+    for (int call = 0; call < 100; ++call) {
+        wave = Prbs(256);
+        ASSERT_EQ(rx.GetWave(wave), 1);
+    }
+}
+
+} // namespace
