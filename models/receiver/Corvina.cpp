@@ -16,12 +16,10 @@ public:
         bool IsInteger;
     };
 
-    void Wire(CircularBufferBase& producer, CircularBufferBase& consumer)
-    {
+    void Wire(CircularBufferBase& producer, CircularBufferBase& consumer) {
         Add(producer, consumer, false);
     }
-    void IntegerWire(CircularBufferBase& producer, CircularBufferBase& consumer)
-    {
+    void IntegerWire(CircularBufferBase& producer, CircularBufferBase& consumer) {
         Add(producer, consumer, true);
     }
 
@@ -29,8 +27,7 @@ public:
     const Row& operator[](std::size_t i) const { return m_Rows[i]; }
 
 private:
-    void Add(CircularBufferBase& producer, CircularBufferBase& consumer, bool isInteger)
-    {
+    void Add(CircularBufferBase& producer, CircularBufferBase& consumer, bool isInteger) {
         assert(m_iCount < m_Rows.size());
         m_Rows[m_iCount++] = Row{&producer, &consumer, isInteger};
     }
@@ -39,8 +36,7 @@ private:
     std::size_t m_iCount = 0;
 };
 
-Corvina::ConnectionTable Corvina::Connections()
-{
+Corvina::ConnectionTable Corvina::Connections() {
     ConnectionTable table;
     // 1-2: the two ends of the network.
     table.Wire(NetworkInput, TopSplit.Input);
@@ -95,8 +91,7 @@ Corvina::ConnectionTable Corvina::Connections()
 }
 
 // Every block of the network in declaration order.
-template <typename Visit> void Corvina::ForEachBlock(Visit visit)
-{
+template <typename Visit> void Corvina::ForEachBlock(Visit visit) {
     auto equalizerBank = [&](auto& bank) {
         for (auto& filter : bank.Filters)
             visit(filter);
@@ -135,8 +130,7 @@ template <typename Visit> void Corvina::ForEachBlock(Visit visit)
 }
 
 // The 38 filters whose response and time-stamp arrays the model owns.
-template <typename Visit> void Corvina::ForEachResponseFilter(Visit visit)
-{
+template <typename Visit> void Corvina::ForEachResponseFilter(Visit visit) {
     for (auto& filter : Subnetwork1.Filters)
         visit(filter);
     for (auto& filter : Subnetwork2.Filters)
@@ -145,22 +139,19 @@ template <typename Visit> void Corvina::ForEachResponseFilter(Visit visit)
         visit(filter);
 }
 
-Corvina::Corvina()
-{
+Corvina::Corvina() {
     ForEachResponseFilter([](Kestrel::TimeResponseFIR& filter) {
         filter.m_pdResponse = nullptr;
         filter.m_pdTimeStamps = nullptr;
     });
 }
 
-Corvina::~Corvina()
-{
+Corvina::~Corvina() {
     DeleteBuffers();
     DeleteArrayParameters();
 }
 
-bool Corvina::Setup()
-{
+bool Corvina::Setup() {
     DeleteArrayParameters();
 
     Subnetwork1.BitTime = BitTime;
@@ -196,8 +187,7 @@ bool Corvina::Setup()
     return ok;
 }
 
-bool Corvina::Initialize()
-{
+bool Corvina::Initialize() {
     DeleteBuffers();
     const ConnectionTable table = Connections();
     for (std::size_t w = 0; w < table.Size(); ++w) {
@@ -216,8 +206,7 @@ bool Corvina::Initialize()
     return ok;
 }
 
-template <int BankNumber> bool Corvina::RunEqualizerBank(EqualizerBank<BankNumber>& bank)
-{
+template <int BankNumber> bool Corvina::RunEqualizerBank(EqualizerBank<BankNumber>& bank) {
     bool ok = bank.Split.Run();
     for (int k = EqualizerFilterCount - 1; k >= 0; --k)
         ok &= bank.Filters[k].Run();
@@ -229,8 +218,7 @@ template <int BankNumber> bool Corvina::RunEqualizerBank(EqualizerBank<BankNumbe
     return ok;
 }
 
-bool Corvina::RunTopSelector()
-{
+bool Corvina::RunTopSelector() {
     bool ok = TopLevel.Run();
     ok &= TopRounder.Run();
     TopMux.ControlValue = TopControlBuffer[0];
@@ -238,8 +226,7 @@ bool Corvina::RunTopSelector()
     return ok;
 }
 
-bool Corvina::RunPoleBank()
-{
+bool Corvina::RunPoleBank() {
     auto& poles = Subnetwork4;
     bool ok = poles.Split.Run();
     for (int k = PoleFilterCount - 1; k >= 0; --k)
@@ -251,8 +238,7 @@ bool Corvina::RunPoleBank()
     return ok;
 }
 
-bool Corvina::RunLimiter()
-{
+bool Corvina::RunLimiter() {
     auto& limiter = Subnetwork3;
     bool ok = limiter.Split.Run();
     ok &= limiter.Gain41.Run();
@@ -271,8 +257,7 @@ bool Corvina::RunLimiter()
 // One sample through the whole network. Every block fires, also after another has failed
 // and also where no selector passes its output on: the filters keep the history of their
 // own input whatever is selected.
-bool Corvina::Run()
-{
+bool Corvina::Run() {
     InputPort.Copy(0, NetworkInput, 0, 1);
     bool ok = TopSplit.Run();
     ok &= RunEqualizerBank(Subnetwork2);
@@ -284,8 +269,7 @@ bool Corvina::Run()
     return ok;
 }
 
-bool Corvina::Finalize()
-{
+bool Corvina::Finalize() {
     bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Finalize(); });
     DeleteBuffers();
@@ -293,8 +277,7 @@ bool Corvina::Finalize()
     return ok;
 }
 
-void Corvina::DeleteBuffers()
-{
+void Corvina::DeleteBuffers() {
     for (std::size_t w = 0; w < WireCount; ++w) {
         delete[] m_pdWireMemory[w];
         m_pdWireMemory[w] = nullptr;
@@ -303,8 +286,7 @@ void Corvina::DeleteBuffers()
     }
 }
 
-void Corvina::DeleteArrayParameters()
-{
+void Corvina::DeleteArrayParameters() {
     ForEachResponseFilter([](Kestrel::TimeResponseFIR& filter) {
         delete[] filter.m_pdResponse;
         filter.m_pdResponse = nullptr;

@@ -11,8 +11,7 @@ namespace {
 // The filter's Setup rebases the time stamps in place, so it always works on copies of the
 // static tables; the copies belong to the model (Corvina::DeleteArrayParameters).
 bool SetupResponseFilter(Kestrel::TimeResponseFIR& filter, const double* response,
-                         const double* timeStamps, int count, double sampleRate)
-{
+                         const double* timeStamps, int count, double sampleRate) {
     filter.ResponseType = 0;
     filter.m_pdResponse = new double[count];
     std::copy(response, response + count, filter.m_pdResponse);
@@ -26,14 +25,12 @@ bool SetupResponseFilter(Kestrel::TimeResponseFIR& filter, const double* respons
 
 } // namespace
 
-template <int BankNumber> bool Corvina::EqualizerBank<BankNumber>::RunEquations()
-{
+template <int BankNumber> bool Corvina::EqualizerBank<BankNumber>::RunEquations() {
     BitRate = 1.0 / BitTime;
     return true;
 }
 
-template <int BankNumber> bool Corvina::EqualizerBank<BankNumber>::Setup()
-{
+template <int BankNumber> bool Corvina::EqualizerBank<BankNumber>::Setup() {
     namespace Tables = Kestrel::CorvinaTables;
     static_assert(Tables::EqualizerTableCount == EqualizerFilterCount);
     const auto& responses =
@@ -62,8 +59,7 @@ template <int BankNumber> bool Corvina::EqualizerBank<BankNumber>::Setup()
 template class Corvina::EqualizerBank<1>;
 template class Corvina::EqualizerBank<2>;
 
-bool Corvina::Subnetwork_Subnetwork3::Setup()
-{
+bool Corvina::Subnetwork_Subnetwork3::Setup() {
     bool ok = Rounder.Setup();
     ok &= Tanh1.Setup();
     ok &= Tanh2.Setup();
@@ -86,14 +82,12 @@ bool Corvina::Subnetwork_Subnetwork3::Setup()
     return ok;
 }
 
-bool Corvina::Subnetwork_Subnetwork4::RunEquations()
-{
+bool Corvina::Subnetwork_Subnetwork4::RunEquations() {
     BitRate = 1.0 / BitTime;
     return true;
 }
 
-bool Corvina::Subnetwork_Subnetwork4::Setup()
-{
+bool Corvina::Subnetwork_Subnetwork4::Setup() {
     namespace Tables = Kestrel::SinglePoleTables;
     static_assert(Tables::TableCount == PoleFilterCount);
 

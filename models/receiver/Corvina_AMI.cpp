@@ -30,12 +30,10 @@ constexpr double ClockTimesEnd = -1.0;
 
 // Samples per bit, rounded half up, or 0 when the times give no usable count: zero,
 // negative or non-finite times, or a ratio beyond the 32-bit range.
-bool SamplesPerBitFrom(double bitTime, double sampleInterval, int& samplesPerBit)
-{
+bool SamplesPerBitFrom(double bitTime, double sampleInterval, int& samplesPerBit) {
     const double ratio = bitTime / sampleInterval + 0.5;
-    const bool usable = std::isfinite(bitTime) && bitTime > 0.0 &&
-                        std::isfinite(sampleInterval) && sampleInterval > 0.0 &&
-                        ratio < 2147483648.0;
+    const bool usable = std::isfinite(bitTime) && bitTime > 0.0 && std::isfinite(sampleInterval) &&
+                        sampleInterval > 0.0 && ratio < 2147483648.0;
     samplesPerBit = usable ? static_cast<int>(ratio) : 0;
     return usable;
 }
@@ -47,20 +45,17 @@ struct AMIInstance {
     AMIInstance(const AMIInstance&) = delete;
     AMIInstance& operator=(const AMIInstance&) = delete;
     // The port storage belongs to the entry points, not to the model.
-    ~AMIInstance()
-    {
+    ~AMIInstance() {
         Model.InputPort.DeallocateMemory(nullptr);
         Model.OutputPort.DeallocateMemory(nullptr);
     }
 
-    void BindPorts()
-    {
+    void BindPorts() {
         Model.InputPort.SetBuffer(new double[1], 1, 1, 0);
         Model.OutputPort.SetBuffer(new double[1], 1, 1, 0);
     }
 
-    void AppendIfRoom(const std::string& sentence)
-    {
+    void AppendIfRoom(const std::string& sentence) {
         if (Message.size() + sentence.size() <= Message.capacity())
             Message += sentence;
     }
@@ -73,11 +68,10 @@ struct AMIInstance {
     bool Ready = false;
 };
 
-KESTREL_AMI_EXPORT long AMI_Init(double* /*impulse_matrix*/, long /*row_size*/,
-                                 long /*aggressors*/, double sample_interval, double bit_time,
-                                 char* AMI_parameters_in, char** /*AMI_parameters_out*/,
-                                 void** AMI_memory_handle, char** msg)
-{
+KESTREL_AMI_EXPORT long AMI_Init(double* /*impulse_matrix*/, long /*row_size*/, long /*aggressors*/,
+                                 double sample_interval, double bit_time, char* AMI_parameters_in,
+                                 char** /*AMI_parameters_out*/, void** AMI_memory_handle,
+                                 char** msg) {
     try {
         auto instance = std::make_unique<AMIInstance>();
         Corvina& model = instance->Model;
@@ -119,8 +113,7 @@ KESTREL_AMI_EXPORT long AMI_Init(double* /*impulse_matrix*/, long /*row_size*/,
 }
 
 KESTREL_AMI_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_times,
-                                    char** /*AMI_parameters_out*/, void* AMI_memory)
-{
+                                    char** /*AMI_parameters_out*/, void* AMI_memory) {
     auto* instance = static_cast<AMIInstance*>(AMI_memory);
     auto endClockTimes = [clock_times]() {
         if (clock_times != nullptr)
@@ -160,8 +153,7 @@ KESTREL_AMI_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_
     }
 }
 
-KESTREL_AMI_EXPORT long AMI_Close(void* AMI_memory)
-{
+KESTREL_AMI_EXPORT long AMI_Close(void* AMI_memory) {
     if (AMI_memory == nullptr)
         return 1;
     std::unique_ptr<AMIInstance> instance(static_cast<AMIInstance*>(AMI_memory));

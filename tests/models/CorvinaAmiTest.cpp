@@ -25,8 +25,7 @@
 
 namespace {
 
-using InitFunction = long (*)(double*, long, long, double, double, char*, char**, void**,
-                              char**);
+using InitFunction = long (*)(double*, long, long, double, double, char*, char**, void**, char**);
 using GetWaveFunction = long (*)(double*, long, double*, char**, void*);
 using CloseFunction = long (*)(void*);
 
@@ -44,8 +43,7 @@ const std::string LimitSentence =
 // The library, loaded once for the whole program as a simulator loads it.
 class Library {
 public:
-    static Library& Get()
-    {
+    static Library& Get() {
         static Library library;
         return library;
     }
@@ -54,8 +52,7 @@ public:
     CloseFunction Close = nullptr;
 
 private:
-    Library()
-    {
+    Library() {
 #if defined(_WIN32)
         HMODULE handle = LoadLibraryA(CORVINA_LIBRARY);
         auto symbol = [handle](const char* name) {
@@ -63,9 +60,7 @@ private:
         };
 #else
         void* handle = dlopen(CORVINA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        auto symbol = [handle](const char* name) {
-            return handle ? dlsym(handle, name) : nullptr;
-        };
+        auto symbol = [handle](const char* name) { return handle ? dlsym(handle, name) : nullptr; };
 #endif
         Init = reinterpret_cast<InitFunction>(symbol("AMI_Init"));
         GetWave = reinterpret_cast<GetWaveFunction>(symbol("AMI_GetWave"));
@@ -76,8 +71,7 @@ private:
 // Everything written to standard error between construction and Text().
 class StderrCapture {
 public:
-    StderrCapture()
-    {
+    StderrCapture() {
         std::fflush(stderr);
         m_iSaved = dup(2);
         m_pFile = std::tmpfile();
@@ -85,8 +79,7 @@ public:
     }
     ~StderrCapture() { Restore(); }
 
-    std::string Text()
-    {
+    std::string Text() {
         Restore();
         std::string text;
         std::rewind(m_pFile);
@@ -98,8 +91,7 @@ public:
     }
 
 private:
-    void Restore()
-    {
+    void Restore() {
         if (m_iSaved < 0)
             return;
         std::fflush(stderr);
@@ -115,18 +107,14 @@ private:
 class Receiver {
 public:
     explicit Receiver(const std::string& parameters, double samplesPerBit = 64.0)
-        : Receiver(parameters, BitTime, BitTime / samplesPerBit)
-    {
-    }
-    Receiver(const std::string& parameters, double bitTime, double sampleInterval)
-    {
+        : Receiver(parameters, BitTime, BitTime / samplesPerBit) {}
+    Receiver(const std::string& parameters, double bitTime, double sampleInterval) {
         std::vector<char> text(parameters.begin(), parameters.end());
         text.push_back('\0');
         InitResult = Library::Get().Init(nullptr, 0, 0, sampleInterval, bitTime, text.data(),
                                          nullptr, &Handle, &Message);
     }
-    ~Receiver()
-    {
+    ~Receiver() {
         if (Handle != nullptr) {
             EXPECT_EQ(Library::Get().Close(Handle), 1);
         }
@@ -135,11 +123,10 @@ public:
     Receiver& operator=(const Receiver&) = delete;
 
     // Runs one block in place; checks that only the first clock time is written.
-    long GetWave(std::vector<double>& wave)
-    {
+    long GetWave(std::vector<double>& wave) {
         double clockTimes[3] = {ClockSentinel, ClockSentinel, ClockSentinel};
-        const long result = Library::Get().GetWave(
-            wave.data(), static_cast<long>(wave.size()), clockTimes, nullptr, Handle);
+        const long result = Library::Get().GetWave(wave.data(), static_cast<long>(wave.size()),
+                                                   clockTimes, nullptr, Handle);
         EXPECT_EQ(clockTimes[0], -1.0);
         EXPECT_EQ(clockTimes[1], ClockSentinel);
         EXPECT_EQ(clockTimes[2], ClockSentinel);
@@ -155,16 +142,14 @@ public:
 };
 char Receiver::Untouched[] = "untouched";
 
-std::vector<double> Impulse(std::size_t n)
-{
+std::vector<double> Impulse(std::size_t n) {
     std::vector<double> wave(n, 0.0);
     wave[0] = 1.0;
     return wave;
 }
 
 // A deterministic two-level waveform: 64 samples per bit of a 7-bit PRBS.
-std::vector<double> Prbs(std::size_t n, double samplesPerBit = 64.0)
-{
+std::vector<double> Prbs(std::size_t n, double samplesPerBit = 64.0) {
     std::vector<double> wave(n);
     unsigned state = 0x7f;
     int bit = 0;
@@ -181,8 +166,7 @@ std::vector<double> Prbs(std::size_t n, double samplesPerBit = 64.0)
 
 // Taps of a response table as the time-response filter derives them.
 std::vector<double> Taps(const double* response, const double* timeStamps, int count,
-                         double samplesPerBit)
-{
+                         double samplesPerBit) {
     std::vector<double> r(response, response + count);
     std::vector<double> t(timeStamps, timeStamps + count);
     Kestrel::TimeResponseFIR filter;
@@ -197,8 +181,7 @@ std::vector<double> Taps(const double* response, const double* timeStamps, int c
 }
 
 // y[n] = sum over m of h[m] x[n - m], from 0.0 in tap order, as the filters sum.
-std::vector<double> Convolve(const std::vector<double>& taps, const std::vector<double>& x)
-{
+std::vector<double> Convolve(const std::vector<double>& taps, const std::vector<double>& x) {
     std::vector<double> y(x.size());
     for (std::size_t n = 0; n < x.size(); ++n) {
         double sum = 0.0;
@@ -212,45 +195,39 @@ std::vector<double> Convolve(const std::vector<double>& taps, const std::vector<
 // The receiver's transfer for equalizer table `level` (0-based) of `bank` (1 or 2), the
 // 15 GHz pole and the limiter curve that goes with the bank.
 std::vector<double> Expected(int bank, int level, const std::vector<double>& x,
-                             double samplesPerBit = 64.0)
-{
+                             double samplesPerBit = 64.0) {
     namespace Eq = Kestrel::CorvinaTables;
     namespace Pole = Kestrel::SinglePoleTables;
     const auto& responses = bank == 1 ? Eq::Equalizer1Responses : Eq::Equalizer2Responses;
-    std::vector<double> v = Convolve(Taps(responses[level], Eq::EqualizerTimeStamps,
-                                          Eq::EqualizerPointCount, samplesPerBit),
-                                     x);
+    std::vector<double> v = Convolve(
+        Taps(responses[level], Eq::EqualizerTimeStamps, Eq::EqualizerPointCount, samplesPerBit), x);
     for (double& s : v)
         s = (bank == 1 ? 0.8327 : 2.985) * s;
-    std::vector<double> w = Convolve(
-        Taps(Pole::Responses[4], Pole::TimeStamps, Pole::PointCount, samplesPerBit), v);
+    std::vector<double> w =
+        Convolve(Taps(Pole::Responses[4], Pole::TimeStamps, Pole::PointCount, samplesPerBit), v);
     for (double& s : w)
         s = bank == 1 ? 0.4 * std::tanh(0.92 * s) : 0.3 * std::tanh(4.1 * s);
     return w;
 }
 
-void ExpectSameBits(const std::vector<double>& actual, const std::vector<double>& expected)
-{
+void ExpectSameBits(const std::vector<double>& actual, const std::vector<double>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i)
         ASSERT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(double)), 0)
             << "sample " << i << ": " << actual[i] << " instead of " << expected[i];
 }
 
-std::string Parameters(const std::string& eqLevel, const std::string& limit)
-{
+std::string Parameters(const std::string& eqLevel, const std::string& limit) {
     return "(Corvina (EQ_Level " + eqLevel + ") (Limit " + limit + "))";
 }
 
-TEST(CorvinaAmi, LibraryExportsTheThreeEntryPoints)
-{
+TEST(CorvinaAmi, LibraryExportsTheThreeEntryPoints) {
     ASSERT_NE(Library::Get().Init, nullptr);
     ASSERT_NE(Library::Get().GetWave, nullptr);
     ASSERT_NE(Library::Get().Close, nullptr);
 }
 
-TEST(CorvinaAmi, ParameterMessages)
-{
+TEST(CorvinaAmi, ParameterMessages) {
     struct Case {
         const char* parameters;
         std::string message; // empty: msg must stay untouched
@@ -279,8 +256,7 @@ TEST(CorvinaAmi, ParameterMessages)
     }
 }
 
-TEST(CorvinaAmi, LevelsSelectBankTableAndCurve)
-{
+TEST(CorvinaAmi, LevelsSelectBankTableAndCurve) {
     struct Case {
         const char* eqLevel;
         const char* limit;
@@ -288,9 +264,9 @@ TEST(CorvinaAmi, LevelsSelectBankTableAndCurve)
         int table; // 0-based: table T(table + 1)
     };
     const Case cases[] = {
-        {"5", "0", 1, 5},    {"4.5", "0", 1, 5},  {"4.49", "0", 1, 4}, {"-0.4", "0", 1, 0},
-        {"0", "0", 1, 0},    {"15.4", "0", 1, 15}, {"15", "1", 2, 15}, {"5", "1", 2, 5},
-        {"5", "0.5", 2, 5},  {"3", "-0.49", 1, 3}, {"3", "1.49", 2, 3}, {"9", "0.49", 1, 9},
+        {"5", "0", 1, 5},   {"4.5", "0", 1, 5},   {"4.49", "0", 1, 4}, {"-0.4", "0", 1, 0},
+        {"0", "0", 1, 0},   {"15.4", "0", 1, 15}, {"15", "1", 2, 15},  {"5", "1", 2, 5},
+        {"5", "0.5", 2, 5}, {"3", "-0.49", 1, 3}, {"3", "1.49", 2, 3}, {"9", "0.49", 1, 9},
     };
     const std::vector<double> input = Impulse(700);
     for (const Case& c : cases) {
@@ -309,13 +285,11 @@ TEST(CorvinaAmi, LevelsSelectBankTableAndCurve)
     ExpectSameBits(wave, Expected(1, 5, input));
 }
 
-TEST(CorvinaAmi, PrbsThroughEveryLevelMatchesTheTransfer)
-{
+TEST(CorvinaAmi, PrbsThroughEveryLevelMatchesTheTransfer) {
     const std::vector<double> input = Prbs(2000);
     for (int level = 0; level < 16; ++level) {
         for (int limit = 0; limit <= 1; ++limit) {
-            SCOPED_TRACE("EQ_Level " + std::to_string(level) + ", Limit " +
-                         std::to_string(limit));
+            SCOPED_TRACE("EQ_Level " + std::to_string(level) + ", Limit " + std::to_string(limit));
             Receiver rx(Parameters(std::to_string(level), std::to_string(limit)));
             std::vector<double> wave = input;
             EXPECT_EQ(rx.GetWave(wave), 1);
@@ -324,15 +298,14 @@ TEST(CorvinaAmi, PrbsThroughEveryLevelMatchesTheTransfer)
     }
 }
 
-TEST(CorvinaAmi, LargeStepSaturatesTheLimiterExactly)
-{
+TEST(CorvinaAmi, LargeStepSaturatesTheLimiterExactly) {
     struct Case {
         const char* limit;
         double step;
         double bound;
     };
-    const Case cases[] = {{"0", 100.0, 0.4}, {"0", -100.0, -0.4}, {"1", 100.0, 0.3},
-                          {"1", -100.0, -0.3}};
+    const Case cases[] = {
+        {"0", 100.0, 0.4}, {"0", -100.0, -0.4}, {"1", 100.0, 0.3}, {"1", -100.0, -0.3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Limit ") + c.limit + ", step " + std::to_string(c.step));
         Receiver rx(Parameters("15", c.limit));
@@ -345,8 +318,7 @@ TEST(CorvinaAmi, LargeStepSaturatesTheLimiterExactly)
     }
 }
 
-TEST(CorvinaAmi, ImpulseResponseSpansBothFiltersAtEverySampleRate)
-{
+TEST(CorvinaAmi, ImpulseResponseSpansBothFiltersAtEverySampleRate) {
     struct Case {
         double samplesPerBit;
         int equalizerTaps;
@@ -371,8 +343,7 @@ TEST(CorvinaAmi, ImpulseResponseSpansBothFiltersAtEverySampleRate)
     }
 }
 
-TEST(CorvinaAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines)
-{
+TEST(CorvinaAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines) {
     const std::string eq16 = "Control input signal value is equal to 16.  There are 16 inputs "
                              "connected.  The valid control input range is [0,15].\n";
     const std::string eqMinus1 = "Control input signal value is equal to -1.  There are 16 "
@@ -410,8 +381,7 @@ TEST(CorvinaAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines)
     }
 }
 
-TEST(CorvinaAmi, FailingRunAppendsItsSentenceWhereMsgPoints)
-{
+TEST(CorvinaAmi, FailingRunAppendsItsSentenceWhereMsgPoints) {
     Receiver rx("(Corvina (EQ_Level 16))");
     ASSERT_EQ(rx.InitResult, 1);
     const char* const handedOut = rx.Message;
@@ -426,8 +396,7 @@ TEST(CorvinaAmi, FailingRunAppendsItsSentenceWhereMsgPoints)
     ExpectSameBits(wave, std::vector<double>(10, 0.25));
 }
 
-TEST(CorvinaAmi, MessageStaysValidAndBoundedOverManyFailures)
-{
+TEST(CorvinaAmi, MessageStaysValidAndBoundedOverManyFailures) {
     Receiver rx("(Corvina (EQ_Level 20))");
     ASSERT_EQ(rx.InitResult, 1);
     const char* const handedOut = rx.Message;
@@ -446,8 +415,7 @@ TEST(CorvinaAmi, MessageStaysValidAndBoundedOverManyFailures)
     EXPECT_EQ((text.size() - LimitSentence.size()) % RunSentence.size(), 0u);
 }
 
-TEST(CorvinaAmi, BlocksFormOneContinuousWaveform)
-{
+TEST(CorvinaAmi, BlocksFormOneContinuousWaveform) {
     const std::vector<double> input = Prbs(1024);
     Receiver whole(Parameters("11", "1"));
     std::vector<double> once = input;
@@ -464,8 +432,7 @@ TEST(CorvinaAmi, BlocksFormOneContinuousWaveform)
     ExpectSameBits(first, once);
 }
 
-TEST(CorvinaAmi, InterleavedInstancesEqualEachRunAlone)
-{
+TEST(CorvinaAmi, InterleavedInstancesEqualEachRunAlone) {
     const std::vector<double> input = Prbs(2048);
     auto alone = [&input](const std::string& parameters) {
         Receiver rx(parameters);
@@ -491,8 +458,7 @@ TEST(CorvinaAmi, InterleavedInstancesEqualEachRunAlone)
     ExpectSameBits(outB, aloneB);
 }
 
-TEST(CorvinaAmi, TimesThatGiveNoSampleRateFailSetup)
-{
+TEST(CorvinaAmi, TimesThatGiveNoSampleRateFailSetup) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -500,9 +466,8 @@ TEST(CorvinaAmi, TimesThatGiveNoSampleRateFailSetup)
         double sampleInterval;
     };
     const Case cases[] = {
-        {0.0, 1e-12},   {-1.25e-10, 1e-12}, {1.25e-10, 0.0},  {1.25e-10, -1e-12},
-        {nan, 1e-12},   {1.25e-10, nan},    {inf, 1e-12},     {1.25e-10, inf},
-        {1.0, 1e-300},  {1.0, 4e-10},
+        {0.0, 1e-12},    {-1.25e-10, 1e-12}, {1.25e-10, 0.0}, {1.25e-10, -1e-12}, {nan, 1e-12},
+        {1.25e-10, nan}, {inf, 1e-12},       {1.25e-10, inf}, {1.0, 1e-300},      {1.0, 4e-10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("bit time " + std::to_string(c.bitTime) + ", sample interval " +
@@ -518,8 +483,7 @@ TEST(CorvinaAmi, TimesThatGiveNoSampleRateFailSetup)
     }
 }
 
-TEST(CorvinaAmi, SampleIntervalAboveTwoBitTimesFailsInTheFilters)
-{
+TEST(CorvinaAmi, SampleIntervalAboveTwoBitTimesFailsInTheFilters) {
     std::string lines;
     for (int filter = 0; filter < 16 + 16 + 6; ++filter)
         lines += "SampleRate must be > 0.0\n";
@@ -534,8 +498,7 @@ TEST(CorvinaAmi, SampleIntervalAboveTwoBitTimesFailsInTheFilters)
     ExpectSameBits(wave, std::vector<double>(4, 1.0));
 }
 
-TEST(CorvinaAmi, SamplesPerBitRoundHalfUp)
-{
+TEST(CorvinaAmi, SamplesPerBitRoundHalfUp) {
     // 63.5 rounds to 64 and 63.49 to 63: the impulse response shows which rate is in use.
     const std::vector<double> input = Impulse(500);
     Receiver up(Parameters("6", "0"), BitTime, BitTime / 63.5);
@@ -549,8 +512,7 @@ TEST(CorvinaAmi, SamplesPerBitRoundHalfUp)
     ExpectSameBits(wave, Expected(1, 6, input, 63.0));
 }
 
-TEST(CorvinaAmi, CallerMistakesNeverCrash)
-{
+TEST(CorvinaAmi, CallerMistakesNeverCrash) {
     Library& library = Library::Get();
     EXPECT_EQ(library.Close(nullptr), 1);
 
@@ -563,9 +525,8 @@ TEST(CorvinaAmi, CallerMistakesNeverCrash)
 
     // A null parameter text reads as an empty one; null msg is not written.
     void* handle = nullptr;
-    EXPECT_EQ(library.Init(nullptr, 0, 0, BitTime / 64, BitTime, nullptr, nullptr, &handle,
-                           nullptr),
-              1);
+    EXPECT_EQ(
+        library.Init(nullptr, 0, 0, BitTime / 64, BitTime, nullptr, nullptr, &handle, nullptr), 1);
     ASSERT_NE(handle, nullptr);
 
     clockTimes[0] = ClockSentinel;
@@ -585,13 +546,11 @@ TEST(CorvinaAmi, CallerMistakesNeverCrash)
     // With nowhere to store the handle the instance is released at once.
     char* message = nullptr;
     char text[] = "(Corvina (EQ_Level 5) (Limit 0))";
-    EXPECT_EQ(library.Init(nullptr, 0, 0, BitTime / 64, BitTime, text, nullptr, nullptr,
-                           &message),
+    EXPECT_EQ(library.Init(nullptr, 0, 0, BitTime / 64, BitTime, text, nullptr, nullptr, &message),
               0);
 }
 
-TEST(CorvinaAmi, ManyBlocksThenClose)
-{
+TEST(CorvinaAmi, ManyBlocksThenClose) {
     Receiver rx(Parameters("8", "1"));
     ASSERT_EQ(rx.InitResult, 1);
     std::vector<double> wave;

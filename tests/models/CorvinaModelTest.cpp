@@ -12,13 +12,11 @@ namespace {
 
 class Ports {
 public:
-    explicit Ports(Corvina& model) : m_Model(model)
-    {
+    explicit Ports(Corvina& model) : m_Model(model) {
         model.InputPort.SetBuffer(&m_dInput, 1, 1, 0);
         model.OutputPort.SetBuffer(&m_dOutput, 1, 1, 0);
     }
-    std::vector<double> Run(const std::vector<double>& input)
-    {
+    std::vector<double> Run(const std::vector<double>& input) {
         std::vector<double> output;
         for (double x : input) {
             m_Model.InputPort[0] = x;
@@ -34,21 +32,18 @@ private:
     double m_dOutput = 0.0;
 };
 
-std::vector<double> Steps()
-{
+std::vector<double> Steps() {
     std::vector<double> wave(600, 0.0);
     for (std::size_t i = 0; i < wave.size(); ++i)
         wave[i] = (i / 64) % 3 == 1 ? 0.5 : -0.5;
     return wave;
 }
 
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
-{
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-TEST(CorvinaModel, RepeatedSetupAndInitializeRestartFromZeroState)
-{
+TEST(CorvinaModel, RepeatedSetupAndInitializeRestartFromZeroState) {
     Corvina fresh;
     fresh.EQ_Level = 9;
     Ports freshPorts(fresh);
@@ -74,8 +69,7 @@ TEST(CorvinaModel, RepeatedSetupAndInitializeRestartFromZeroState)
     ASSERT_TRUE(model.Finalize());
 }
 
-TEST(CorvinaModel, DestructionAtAnyStageFreesEverythingOnce)
-{
+TEST(CorvinaModel, DestructionAtAnyStageFreesEverythingOnce) {
     { Corvina constructed; }
     {
         Corvina setUp;
@@ -98,8 +92,7 @@ TEST(CorvinaModel, DestructionAtAnyStageFreesEverythingOnce)
     }
 }
 
-TEST(CorvinaModel, AllZeroInputGivesAllZeroOutput)
-{
+TEST(CorvinaModel, AllZeroInputGivesAllZeroOutput) {
     Corvina model;
     model.Limit = 1;
     Ports ports(model);
