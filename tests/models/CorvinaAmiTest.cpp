@@ -2,6 +2,7 @@
 // three exported entry points. Expected waveforms come from a plain evaluation of the
 // receiver's transfer on the same tables, so every comparison is bit for bit.
 #include "CorvinaTables.h"
+#include "PortableMath.h"
 #include "SinglePoleTables.h"
 #include "TimeResponseFIR.h"
 
@@ -25,6 +26,7 @@
 
 namespace {
 
+using Kestrel::PortableMath::Tanh;
 using InitFunction = long (*)(double*, long, long, double, double, char*, char**, void**, char**);
 using GetWaveFunction = long (*)(double*, long, double*, char**, void*);
 using CloseFunction = long (*)(void*);
@@ -206,7 +208,7 @@ std::vector<double> Expected(int bank, int level, const std::vector<double>& x,
     std::vector<double> w =
         Convolve(Taps(Pole::Responses[4], Pole::TimeStamps, Pole::PointCount, samplesPerBit), v);
     for (double& s : w)
-        s = bank == 1 ? 0.4 * std::tanh(0.92 * s) : 0.3 * std::tanh(4.1 * s);
+        s = bank == 1 ? 0.4 * Tanh(0.92 * s) : 0.3 * Tanh(4.1 * s);
     return w;
 }
 
@@ -353,6 +355,14 @@ TEST(CorvinaAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines) {
     const std::string limitMinus1 = "Control input signal value is equal to -1.  There are 2 "
                                     "inputs connected.  The valid control input range is "
                                     "[0,1].\n";
+    // NaN, infinities and values beyond the 32-bit range all round to the same rejected
+    // control value.
+    const std::string eqUnrepresentable =
+        "Control input signal value is equal to -2147483648.  There are 16 inputs connected.  "
+        "The valid control input range is [0,15].\n";
+    const std::string limitUnrepresentable =
+        "Control input signal value is equal to -2147483648.  There are 2 inputs connected.  "
+        "The valid control input range is [0,1].\n";
     struct Case {
         const char* eqLevel;
         const char* limit;
@@ -366,6 +376,12 @@ TEST(CorvinaAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines) {
         {"5", "2", limit2 + limit2},
         {"5", "-0.5", limitMinus1 + limitMinus1},
         {"16", "2", eq16 + eq16 + limit2 + limit2},
+        {"NaN", "0", eqUnrepresentable + eqUnrepresentable},
+        {"inf", "1", eqUnrepresentable + eqUnrepresentable},
+        {"-1e999", "0", eqUnrepresentable + eqUnrepresentable},
+        {"4e9", "0", eqUnrepresentable + eqUnrepresentable},
+        {"5", "nan", limitUnrepresentable + limitUnrepresentable},
+        {"5", "-inf", limitUnrepresentable + limitUnrepresentable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("EQ_Level ") + c.eqLevel + ", Limit " + c.limit);
