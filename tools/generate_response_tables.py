@@ -13,6 +13,7 @@ doubles computed here, on every build.
 """
 
 import math
+import multiprocessing
 import os
 import shutil
 import subprocess
@@ -104,28 +105,301 @@ inline constexpr double Responses[TableCount][PointCount] = {
 
 
 # --- equalizer tables -------------------------------------------------------------------------
+#
+# Each table must meet its row of figures: the value at 0 ps, the peak and its time, the minimum
+# and its time, the value at 632 ps, the area (sum of the values times 8 ps) and the boost
+# (gain at 4 GHz over the gain at DC, in dB). Besides, every table has the same outline: small
+# values up to 24 ps, one positive main lobe, a zero crossing between 96 and 144 ps, a negative
+# lobe, and a tail that decays toward 632 ps, ringing (two more zero crossings, three in T16)
+# where RINGING says so.
+#
+# Method, per table:
+#   1. A parametric pulse built piece by piece so that it passes exactly through the four given
+#      points: a rise from the 0 ps value to the peak, a fall through zero to the minimum, and
+#      a tail from the minimum to the 632 ps value (with an optional damped ringing term).
+#   2. A smooth correction, the least-norm combination of Gaussian bumps that leaves the four
+#      points in place and moves the area and the 4 GHz response exactly onto the targets.
+#   3. A search over the pulse parameters keeps, among the candidates that pass every check of
+#      the outline, the one that needs the smallest correction.
 
 EQ_POINTS = 80
 EQ_STEP = 8e-12
+BOOST_FREQUENCY = 4e9
+EARLY_POINTS = 4  # 0 to 24 ps
+EARLY_BOUND = 2.9e9
+CROSSING_FIRST, CROSSING_LAST = 12, 18  # the first zero crossing lies within 96..144 ps
+RING_MARGIN = 0.005  # least swing of an inner ring, relative to the minimum
+
+# (value at 0 ps, peak, peak time ps, minimum, minimum time ps, value at 632 ps, area, boost dB)
+EQ_FIGURES = {
+    1: [
+        (-5.1973e8, 3.0527e10, 72, -3.7662e9, 184, -2.0105e8, 1.3407, 2.29),
+        (-1.1779e9, 4.5005e10, 72, -9.3093e9, 160, -2.9862e8, 1.3473, 5.20),
+        (-1.3123e9, 5.3321e10, 72, -1.3389e10, 160, -4.1768e8, 1.3790, 6.96),
+        (-1.3598e9, 5.8940e10, 72, -1.5480e10, 168, -5.4641e8, 1.4052, 7.91),
+        (-4.4356e7, 9.1658e10, 72, -3.5829e10, 152, -5.8760e8, 1.3813, 11.55),
+        (4.3589e8, 1.0807e11, 72, -5.5214e10, 136, -4.0059e8, 1.3200, 12.42),
+        (-1.4220e9, 1.1050e11, 80, -5.2424e10, 152, -6.6636e8, 1.3611, 14.36),
+        (-2.1060e9, 1.2700e11, 80, -6.3706e10, 160, -7.3981e8, 1.3320, 16.12),
+        (1.2269e9, 1.6126e11, 72, -1.0877e11, 136, -4.0816e8, 1.2927, 16.12),
+        (8.6257e8, 1.9341e11, 80, -1.2510e11, 152, -6.7054e8, 1.2865, 19.96),
+        (5.1871e7, 2.3655e11, 80, -1.6715e11, 152, -6.4406e8, 1.2301, 23.05),
+        (1.1996e9, 2.6727e11, 80, -1.9467e11, 160, -6.1237e8, 1.1772, 24.99),
+        (1.4747e8, 3.3212e11, 80, -2.9137e11, 152, -4.1435e8, 1.1813, 26.75),
+        (2.3007e9, 3.9683e11, 80, -3.4461e11, 152, -3.8492e8, 1.0915, 29.14),
+        (1.8512e9, 4.7219e11, 80, -4.4068e11, 160, -1.4289e8, 1.0008, 32.41),
+        (2.0146e9, 5.2853e11, 80, -5.0872e11, 160, 1.0620e8, 0.9057, 34.73),
+    ],
+    2: [
+        (-2.9402e8, 1.0361e10, 64, -1.5898e9, 160, -5.6134e7, 0.3793, 3.36),
+        (-5.8918e8, 1.5588e10, 64, -3.7631e9, 144, -8.2814e7, 0.3799, 6.30),
+        (-7.9199e8, 1.8313e10, 64, -5.1484e9, 144, -1.1542e8, 0.3871, 8.11),
+        (-8.1409e8, 2.0160e10, 64, -5.9117e9, 152, -1.5095e8, 0.3939, 9.08),
+        (-9.7571e8, 3.1570e10, 64, -1.3646e10, 136, -1.6076e8, 0.3829, 12.82),
+        (1.8318e8, 3.7946e10, 64, -2.1188e10, 128, -1.0909e8, 0.3742, 13.49),
+        (-9.3954e8, 3.8678e10, 72, -1.9416e10, 144, -1.8128e8, 0.3801, 15.57),
+        (-9.5392e8, 4.4190e10, 72, -2.3197e10, 144, -2.0024e8, 0.3728, 17.32),
+        (2.5609e8, 5.6157e10, 64, -4.0821e10, 128, -1.1008e8, 0.3652, 17.24),
+        (-1.7818e8, 6.8245e10, 72, -4.5639e10, 136, -1.7912e8, 0.3594, 21.19),
+        (-3.8946e8, 8.1983e10, 72, -6.0024e10, 144, -1.6937e8, 0.3434, 24.29),
+        (2.5946e8, 9.2019e10, 72, -6.8861e10, 144, -1.5843e8, 0.3310, 26.17),
+        (-2.8942e9, 1.1425e11, 72, -1.0361e11, 144, -1.1108e8, 0.3118, 28.48),
+        (9.3666e7, 1.3682e11, 72, -1.2279e11, 144, -9.6704e7, 0.3035, 30.43),
+        (-1.2823e8, 1.6110e11, 80, -1.5427e11, 144, -3.2692e7, 0.2778, 33.73),
+        (8.4092e8, 1.8211e11, 80, -1.7753e11, 152, 3.7311e7, 0.2592, 35.80),
+    ],
+}
+
+# Number of zero crossings of the tail after the first one, per bank and table (T1 first).
+RINGING = {
+    1: [0, 0, 0, 0, 0, 2, 0, 0, 2, 2, 2, 2, 2, 2, 2, 3],
+    2: [0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3],
+}
 
 
-def equalizer_tables(bank):
-    # Placeholder shapes until the fitted responses are in.
-    stamps = [i * EQ_STEP for i in range(EQ_POINTS)]
-    tables = []
-    for level in range(16):
-        peak = (1 + level) * (3e10 if bank == 1 else 1e10)
-        tables.append([peak * math.exp(-((t - 72e-12) / 30e-12) ** 2) for t in stamps])
-    return stamps, tables
+def eq_stamps():
+    return [i * EQ_STEP for i in range(EQ_POINTS)]
+
+
+def response_sums(h, stamps):
+    """Sum of the values, and the real and imaginary parts of their 4 GHz transform."""
+    total, re, im = 0.0, 0.0, 0.0
+    w = 2.0 * math.pi * BOOST_FREQUENCY
+    for v, t in zip(h, stamps):
+        total += v
+        re += v * math.cos(w * t)
+        im -= v * math.sin(w * t)
+    return total, re, im
+
+
+def area_and_boost(h, stamps):
+    total, re, im = response_sums(h, stamps)
+    return total * EQ_STEP, 20.0 * math.log10(math.hypot(re, im) / abs(total))
+
+
+def solve(matrix, rhs):
+    """Gaussian elimination with partial pivoting on a small dense system."""
+    n = len(rhs)
+    a = [row[:] + [rhs[r]] for r, row in enumerate(matrix)]
+    for col in range(n):
+        pivot = max(range(col, n), key=lambda r: abs(a[r][col]))
+        a[col], a[pivot] = a[pivot], a[col]
+        for r in range(col + 1, n):
+            f = a[r][col] / a[col][col]
+            for c in range(col, n + 1):
+                a[r][c] -= f * a[col][c]
+    x = [0.0] * n
+    for r in reversed(range(n)):
+        x[r] = (a[r][n] - sum(a[r][c] * x[c] for c in range(r + 1, n))) / a[r][r]
+    return x
+
+
+class Corrector:
+    """Least-norm smooth correction that fixes the anchor points and sets the sum and the
+    4 GHz transform (weights: Gaussian kernel, zero over the early samples)."""
+
+    def __init__(self, anchors, stamps, width):
+        n = EQ_POINTS
+        weight = [0.0 if i < EARLY_POINTS else 1.0 for i in range(n)]
+        kernel = [[weight[i] * weight[j] * math.exp(-0.5 * ((i - j) / width) ** 2)
+                   for j in range(n)] for i in range(n)]
+        w = 2.0 * math.pi * BOOST_FREQUENCY
+        rows = [[1.0 if i == a else 0.0 for i in range(n)] for a in anchors]
+        rows.append([1.0] * n)
+        rows.append([math.cos(w * t) for t in stamps])
+        rows.append([-math.sin(w * t) for t in stamps])
+        self.rows = rows
+        # kernel times the transposed rows: one column per constraint
+        self.columns = [[sum(kernel[i][j] * row[j] for j in range(n)) for i in range(n)]
+                        for row in rows]
+        self.gram = [[sum(r[i] * c[i] for i in range(n)) for c in self.columns] for r in rows]
+
+    def correct(self, h, targets):
+        residual = [t - sum(r[i] * h[i] for i in range(EQ_POINTS))
+                    for r, t in zip(self.rows, targets)]
+        lam = solve(self.gram, residual)
+        delta = [sum(l * c[i] for l, c in zip(lam, self.columns)) for i in range(EQ_POINTS)]
+        return [v + d for v, d in zip(h, delta)], delta
+
+
+def pulse(fig, params, ringing):
+    """The parametric outline through the four given points."""
+    v0, peak, tp, minimum, tm, v_end = fig[:6]
+    ip, im, last = tp // 8, tm // 8, EQ_POINTS - 1
+    rise_width, rise_power, iz, lobe_decay, tail_decay, ring_amp, ring_period = params
+    h = [0.0] * EQ_POINTS
+    g0 = math.exp(-((ip / rise_width) ** rise_power))
+    for i in range(EQ_POINTS):
+        if i <= ip:
+            g = math.exp(-(((ip - i) / rise_width) ** rise_power))
+            r = (g - g0) / (1.0 - g0)
+            h[i] = v0 * (1.0 - r) + peak * r
+        elif i < iz:
+            h[i] = peak * math.cos(0.5 * math.pi * (i - ip) / (iz - ip))
+        elif i <= im:
+            h[i] = minimum * math.sin(0.5 * math.pi * (i - iz) / (im - iz))
+        else:
+            u = (i - im) / (last - im)
+            c = math.exp(-(((i - im) / lobe_decay) ** 2)) * (1.0 - u)
+            slow = v_end * math.exp((last - i) / tail_decay)
+            h[i] = minimum * c + slow * (1.0 - c)
+            if ringing:
+                h[i] += (ring_amp * abs(minimum) * math.sin(2.0 * math.pi * (i - im) / ring_period)
+                         * (1.0 - c) * (1.0 - u) * math.exp(-(i - im) / ring_period))
+    h[0], h[ip], h[im], h[last] = v0, peak, minimum, v_end
+    return h
+
+
+def sign_changes(values):
+    changes, previous = 0, None
+    for v in values:
+        s = v > 0.0
+        if previous is not None and s != previous:
+            changes += 1
+        previous = s
+    return changes
+
+
+def sign_runs(values):
+    """Consecutive runs of one sign, as lists of values."""
+    runs = []
+    for v in values:
+        if runs and (v > 0.0) == (runs[-1][0] > 0.0):
+            runs[-1].append(v)
+        else:
+            runs.append([v])
+    return runs
+
+
+def outline_faults(h, fig, ringing):
+    """Every way in which h misses the outline (an empty list when it fits)."""
+    v0, peak, tp, minimum, tm, v_end = fig[:6]
+    ip, im = tp // 8, tm // 8
+    faults = []
+    if any(abs(v) > EARLY_BOUND for v in h[:EARLY_POINTS]):
+        faults.append("early values too large")
+    if any(v >= peak for i, v in enumerate(h) if i != ip):
+        faults.append("peak not unique")
+    if any(v <= minimum for i, v in enumerate(h) if i != im):
+        faults.append("minimum not unique")
+    if any(v == 0.0 for v in h):
+        faults.append("exact zero")
+    if any(v <= 0.0 for v in h[EARLY_POINTS:ip + 1]):
+        faults.append("main lobe not positive")
+    crossing = next((j for j in range(ip, EQ_POINTS - 1) if h[j] > 0.0 and h[j + 1] < 0.0), None)
+    if crossing is None or crossing < CROSSING_FIRST or crossing + 1 > CROSSING_LAST:
+        faults.append("first crossing outside its window")
+    elif sign_changes(h[crossing + 1:]) != ringing:
+        faults.append("tail crossings %d" % sign_changes(h[crossing + 1:]))
+    elif any(max(abs(v) for v in run) < RING_MARGIN * abs(minimum)
+             for run in sign_runs(h[crossing + 1:])[1:-1]):
+        # A ring that barely leaves zero would hinge the crossing count on rounding.
+        faults.append("ringing too faint")
+    return faults
+
+
+def fit_table(fig, ringing, stamps):
+    v0, peak, tp, minimum, tm, v_end, area, boost = fig
+    ip, im = tp // 8, tm // 8
+    corrector = Corrector([ip, im, EQ_POINTS - 1], stamps, 2.0)
+    best = None
+    iz_choices = [z + 0.5 for z in range(CROSSING_FIRST, min(CROSSING_LAST, im))]
+    rings = [(0.0, 1.0)] if not ringing else [
+        (a, p) for a in (0.02, 0.04, 0.07, 0.1, 0.15, 0.2) for p in (10.0, 14.0, 18.0, 24.0, 30.0)]
+    for rise_width in (2.0, 2.5, 3.0, 3.5, 4.0, 5.0):
+        for rise_power in (1.5, 2.0, 3.0):
+            for iz in iz_choices:
+                for lobe_decay in (3.0, 5.0, 8.0, 12.0):
+                    for tail_decay in (15.0, 20.0, 30.0, 50.0, 100.0):
+                        for ring_amp, ring_period in rings:
+                            params = (rise_width, rise_power, iz, lobe_decay, tail_decay,
+                                      ring_amp, ring_period)
+                            h = pulse(fig, params, ringing)
+                            total, re, imag = response_sums(h, stamps)
+                            magnitude = abs(area / EQ_STEP) * 10.0 ** (boost / 20.0)
+                            scale = magnitude / math.hypot(re, imag)
+                            targets = [peak, minimum, v_end, area / EQ_STEP, re * scale,
+                                       imag * scale]
+                            fitted, delta = corrector.correct(h, targets)
+                            size = max(abs(d) for d in delta) / peak
+                            if best is not None and size >= best[0]:
+                                continue
+                            fitted[0], fitted[ip], fitted[im], fitted[-1] = v0, peak, minimum, v_end
+                            if outline_faults(fitted, fig, ringing):
+                                continue
+                            best = (size, params, fitted)
+    return best
+
+
+def fit_job(job):
+    bank, k = job
+    best = fit_table(EQ_FIGURES[bank][k], RINGING[bank][k], eq_stamps())
+    if best is None:
+        raise SystemExit("bank %d table T%d: no candidate fits" % (bank, k + 1))
+    return best[2]
+
+
+def equalizer_tables():
+    """Both banks' tables; the tables are independent, so they are fitted in parallel."""
+    jobs = [(bank, k) for bank in (1, 2) for k in range(16)]
+    with multiprocessing.Pool(min(4, os.cpu_count() or 1)) as pool:
+        tables = pool.map(fit_job, jobs)
+    return {1: tables[:16], 2: tables[16:]}
+
+
+def figure_faults(h, fig, stamps):
+    """Every stated figure that h misses: the printed values to their five digits, the area
+    to 5e-5 and the boost to 0.005 dB."""
+    v0, peak, tp, minimum, tm, v_end, area, boost = fig
+    faults = []
+    for name, value, printed in (("value at 0 ps", h[0], v0), ("peak", max(h), peak),
+                                 ("minimum", min(h), minimum), ("value at 632 ps", h[-1], v_end)):
+        digit = 10.0 ** (math.floor(math.log10(abs(printed))) - 4)
+        if abs(value - printed) > 0.5 * digit:
+            faults.append(name)
+    if h.index(max(h)) != tp // 8 or h.index(min(h)) != tm // 8:
+        faults.append("time of peak or minimum")
+    got_area, got_boost = area_and_boost(h, stamps)
+    if abs(got_area - area) > 5e-5 or abs(got_boost - boost) > 0.005:
+        faults.append("area %.6f or boost %.4f dB" % (got_area, got_boost))
+    return faults
 
 
 def write_equalizer_source():
-    stamps, _ = equalizer_tables(1)
+    stamps = eq_stamps()
+    banks = equalizer_tables()
+    for bank, tables in banks.items():
+        for k, h in enumerate(tables):
+            # Check the numbers exactly as the literals will read back.
+            h = [float(literal(v)) for v in h]
+            faults = (figure_faults(h, EQ_FIGURES[bank][k], stamps)
+                      + outline_faults(h, EQ_FIGURES[bank][k], RINGING[bank][k]))
+            if faults:
+                raise SystemExit("bank %d table T%d: %s" % (bank, k + 1, ", ".join(faults)))
 
     def bank_text(bank):
-        _, tables = equalizer_tables(bank)
-        return "\n".join("    // T%d\n    {\n%s\n    }," % (k + 1, rows(t, indent="        "))
-                         for k, t in enumerate(tables))
+        return "\n".join("    // T%d, level %d\n    {\n%s\n    }," % (k + 1, k, rows(t, indent="        "))
+                         for k, t in enumerate(banks[bank]))
 
     text = """// Generated by tools/generate_response_tables.py; do not edit.
 #include "CorvinaTables.h"
