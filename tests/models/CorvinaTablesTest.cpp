@@ -174,8 +174,12 @@ TEST(CorvinaTables, PeakAndBoostGrowWithTheLevel) {
             const double step = BoostDb(bank.tables[k]) - BoostDb(bank.tables[k - 1]);
             if (k == 8) {
                 // From T8 to T9 the boost holds in bank 1 and dips slightly in bank 2.
-                EXPECT_LT(step, 0.01);
-                EXPECT_GT(step, -0.1);
+                if (&bank == &kBanks[0]) {
+                    EXPECT_NEAR(step, 0.0, 0.01);
+                } else {
+                    EXPECT_LT(step, 0.0);
+                    EXPECT_GT(step, -0.1);
+                }
             } else {
                 EXPECT_GT(step, 0.0);
             }
