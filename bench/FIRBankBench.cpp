@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -78,17 +79,25 @@ void BM_FIRBank(benchmark::State& state) {
                 static_cast<double>(state.iterations()) * samples);
 }
 
-// The same sums the plain way: each filter its own circular history (as FIR<double, false>
-// keeps it) and one sequential loop over its taps.
+// The same sums the plain way: each filter its own circular history (as a buffer with
+// wrapping indices keeps it) and one sequential loop over its taps. Arguments: pairs of
+// (filters, taps per filter), two of them; the receiver's sums are 32 x 324 and 6 x 52.
 void BM_PlainScalarFilters(benchmark::State& state) {
-    const auto filters = static_cast<std::size_t>(state.range(0));
-    const auto taps = static_cast<std::size_t>(state.range(1));
-    const std::vector<double> tapValues = RandomValues(filters * taps, 1);
-    const std::size_t depth = taps + 2;
-    std::vector<std::vector<double>> memory(filters, std::vector<double>(depth, 0.0));
+    std::vector<std::size_t> tapCounts;
+    for (int a = 0; a < 4; a += 2)
+        for (std::int64_t k = 0; k < state.range(a); ++k)
+            tapCounts.push_back(static_cast<std::size_t>(state.range(a + 1)));
+    const std::size_t filters = tapCounts.size();
+    std::vector<std::vector<double>> taps;
+    std::vector<std::vector<double>> memory;
     std::vector<Kestrel::CircularBuffer<double>> histories(filters);
-    for (std::size_t k = 0; k < filters; ++k)
-        histories[k].SetBuffer(memory[k].data(), depth, 1, 0);
+    double multiplyAdds = 0.0;
+    for (std::size_t k = 0; k < filters; ++k) {
+        taps.push_back(RandomValues(tapCounts[k], static_cast<unsigned>(k)));
+        memory.emplace_back(tapCounts[k] + 2, 0.0);
+        histories[k].SetBuffer(memory[k].data(), memory[k].size(), 1, 0);
+        multiplyAdds += static_cast<double>(tapCounts[k]);
+    }
     const std::size_t samples = 1024;
     const std::vector<double> input = RandomValues(samples, 2);
     std::vector<double> output(samples * filters);
@@ -97,10 +106,11 @@ void BM_PlainScalarFilters(benchmark::State& state) {
         for (std::size_t n = 0; n < samples; ++n) {
             for (std::size_t k = 0; k < filters; ++k) {
                 Kestrel::CircularBuffer<double>& history = histories[k];
-                const double* h = tapValues.data() + k * taps;
+                const std::size_t depth = history.GetSize();
+                const double* h = taps[k].data();
                 history[depth - 1] = input[n];
                 double y = 0.0;
-                for (std::size_t m = 0; m < taps; ++m)
+                for (std::size_t m = 0; m < tapCounts[k]; ++m)
                     y = y + h[m] * history[depth - 1 - m];
                 output[n * filters + k] = y;
                 history.Advance();
@@ -109,8 +119,7 @@ void BM_PlainScalarFilters(benchmark::State& state) {
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
-    SetCounters(state, static_cast<double>(filters * taps),
-                static_cast<double>(state.iterations()) * samples);
+    SetCounters(state, multiplyAdds, static_cast<double>(state.iterations()) * samples);
 }
 
 // Arguments: kernel. 4 KiB of data: well inside L1.
@@ -166,7 +175,7 @@ void BankArguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PeakMulAdd)->Arg(kSSE2)->Arg(kAVX2)->Arg(kAVX512);
 BENCHMARK(BM_FIRBank)->Apply(BankArguments);
-BENCHMARK(BM_PlainScalarFilters)->Args({16, 324})->Args({6, 52});
+BENCHMARK(BM_PlainScalarFilters)->Args({16, 324, 0, 0})->Args({32, 324, 6, 52});
 
 } // namespace
 

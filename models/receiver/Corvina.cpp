@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <type_traits>
 
 using Kestrel::CircularBufferBase;
 using Kestrel::DFModel;
@@ -184,6 +185,26 @@ bool Corvina::Setup() {
 
     InputPort.SetRate(1);
     OutputPort.SetRate(1);
+    m_bFilterBanksReady = ok && SetUpFilterBanks();
+    return ok;
+}
+
+// Lays every bank's taps out side by side, as its filters' Setup made them.
+bool Corvina::SetUpFilterBanks() {
+    auto setUp = [](auto& filters, Kestrel::FIRBank& bank) {
+        constexpr std::size_t count =
+            std::extent<std::remove_reference_t<decltype(filters)>>::value;
+        const double* taps[count];
+        int tapCounts[count];
+        for (std::size_t k = 0; k < count; ++k) {
+            taps[k] = filters[k].m_pdTaps;
+            tapCounts[k] = filters[k].NumberOfTaps;
+        }
+        return bank.Setup(count, taps, tapCounts);
+    };
+    bool ok = setUp(Subnetwork1.Filters, m_Equalizer1Filters);
+    ok &= setUp(Subnetwork2.Filters, m_Equalizer2Filters);
+    ok &= setUp(Subnetwork4.Filters, m_PoleFilters);
     return ok;
 }
 
@@ -203,13 +224,33 @@ bool Corvina::Initialize() {
 
     bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Initialize(); });
+    m_Equalizer1Filters.Clear();
+    m_Equalizer2Filters.Clear();
+    m_PoleFilters.Clear();
     return ok;
 }
 
-template <int BankNumber> bool Corvina::RunEqualizerBank(EqualizerBank<BankNumber>& bank) {
+// Fires a bank's filters, the last one first. Through the FIRBank they are evaluated
+// together, from the sample that the bank's Fork has copied to each of them.
+template <std::size_t N>
+bool Corvina::RunFilters(Kestrel::TimeResponseFIR (&filters)[N], Kestrel::FIRBank& bank,
+                         const double* pdUpcoming, std::size_t iUpcoming) {
+    bool ok = true;
+    if (ReferenceEvaluation || !m_bFilterBanksReady) {
+        for (std::size_t k = N; k-- > 0;)
+            ok &= filters[k].Run();
+        return ok;
+    }
+    bank.Run(filters[0].Input[0], pdUpcoming, iUpcoming);
+    for (std::size_t k = N; k-- > 0;)
+        filters[k].Output[0] = bank.Output(k);
+    return ok;
+}
+
+template <int BankNumber>
+bool Corvina::RunEqualizerBank(EqualizerBank<BankNumber>& bank, Kestrel::FIRBank& filters) {
     bool ok = bank.Split.Run();
-    for (int k = EqualizerFilterCount - 1; k >= 0; --k)
-        ok &= bank.Filters[k].Run();
+    ok &= RunFilters(bank.Filters, filters, m_pdUpcomingInputs, m_iUpcomingInputs);
     ok &= bank.Level.Run();
     ok &= bank.Rounder.Run();
     bank.LevelMux.ControlValue = bank.ControlBuffer[0];
@@ -229,8 +270,7 @@ bool Corvina::RunTopSelector() {
 bool Corvina::RunPoleBank() {
     auto& poles = Subnetwork4;
     bool ok = poles.Split.Run();
-    for (int k = PoleFilterCount - 1; k >= 0; --k)
-        ok &= poles.Filters[k].Run();
+    ok &= RunFilters(poles.Filters, m_PoleFilters, nullptr, 0);
     ok &= poles.Level.Run();
     ok &= poles.Rounder.Run();
     poles.LevelMux.ControlValue = poles.ControlBuffer[0];
@@ -260,12 +300,13 @@ bool Corvina::RunLimiter() {
 bool Corvina::Run() {
     InputPort.Copy(0, NetworkInput, 0, 1);
     bool ok = TopSplit.Run();
-    ok &= RunEqualizerBank(Subnetwork2);
-    ok &= RunEqualizerBank(Subnetwork1);
+    ok &= RunEqualizerBank(Subnetwork2, m_Equalizer2Filters);
+    ok &= RunEqualizerBank(Subnetwork1, m_Equalizer1Filters);
     ok &= RunTopSelector();
     ok &= RunPoleBank();
     ok &= RunLimiter();
     NetworkOutput.Copy(0, OutputPort, 0, 1);
+    SetUpcomingInputs(nullptr, 0);
     return ok;
 }
 

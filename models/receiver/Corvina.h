@@ -9,6 +9,7 @@
 #include "CircularBuffer.h"
 #include "ConstUnTimed.h"
 #include "DFModel.h"
+#include "FIRBank.h"
 #include "Fork.h"
 #include "Gain.h"
 #include "Mux.h"
@@ -141,12 +142,31 @@ public:
     DoubleBuffer NetworkInput;
     DoubleBuffer NetworkOutput;
 
+    // How the filters of the three banks are evaluated. Each bank's filters read one sample,
+    // the copies its Fork has just made, so by default they run side by side through a
+    // FIRBank, with the same bits as firing each filter block on its own. With
+    // ReferenceEvaluation set (before Initialize) every filter block fires itself: the plain
+    // evaluation, for tests and benchmarks to compare with.
+    bool ReferenceEvaluation = false;
+    // The network inputs that will follow the one in InputPort, for the next Run only: the
+    // equalizer banks, which filter the network input, then evaluate them ahead. A hint for
+    // speed; whatever inputs do come are filtered exactly.
+    void SetUpcomingInputs(const double* pdInputs, std::size_t iCount) {
+        m_pdUpcomingInputs = pdInputs;
+        m_iUpcomingInputs = iCount;
+    }
+
 private:
     class ConnectionTable;
     // The 104 wires in the order in which Initialize creates them.
     ConnectionTable Connections();
 
-    template <int BankNumber> bool RunEqualizerBank(EqualizerBank<BankNumber>& bank);
+    template <int BankNumber>
+    bool RunEqualizerBank(EqualizerBank<BankNumber>& bank, Kestrel::FIRBank& filters);
+    template <std::size_t N>
+    bool RunFilters(Kestrel::TimeResponseFIR (&filters)[N], Kestrel::FIRBank& bank,
+                    const double* pdUpcoming, std::size_t iUpcoming);
+    bool SetUpFilterBanks();
     bool RunTopSelector();
     bool RunPoleBank();
     bool RunLimiter();
@@ -159,4 +179,12 @@ private:
     // run: the integer one for the selectors' control wires, the other for samples.
     double* m_pdWireMemory[WireCount] = {};
     int* m_piWireMemory[WireCount] = {};
+
+    // The side-by-side evaluation of sub-networks 1, 2 and 4's filters, laid out by Setup.
+    Kestrel::FIRBank m_Equalizer1Filters;
+    Kestrel::FIRBank m_Equalizer2Filters;
+    Kestrel::FIRBank m_PoleFilters;
+    bool m_bFilterBanksReady = false;
+    const double* m_pdUpcomingInputs = nullptr;
+    std::size_t m_iUpcomingInputs = 0;
 };

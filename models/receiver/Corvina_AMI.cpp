@@ -134,6 +134,7 @@ KESTREL_AMI_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_
         bool ok = true;
         for (long i = 0; i < wave_size; ++i) {
             model.InputPort[0] = wave[i];
+            model.SetUpcomingInputs(wave + i + 1, static_cast<std::size_t>(wave_size - 1 - i));
             if (!model.Run()) {
                 instance->AppendIfRoom(RunFailed);
                 ok = false;

@@ -1,5 +1,7 @@
 #include "FIRBank.h"
 
+#include "SampleBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,16 +21,7 @@ using Kestrel::FIRBank;
 const FIRBank::Kernel kAllKernels[] = {FIRBank::Kernel::SSE2, FIRBank::Kernel::AVX2,
                                        FIRBank::Kernel::AVX512};
 
-// The bits of a number; every NaN alike. Which NaN a sum of two NaNs carries depends on which
-// operand the compiler puts first in the add, for the scalar filter as for the bank; the
-// language leaves that open, so only "is a NaN" is a result.
-std::uint64_t Bits(double value) {
-    if (std::isnan(value))
-        return 0x7ff8000000000000u;
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+using KestrelTest::SampleBits;
 
 // The filter as the block defines it: from 0.0, tap after tap, the history starting cleared.
 std::vector<double> ReferenceFilter(const std::vector<double>& taps,
@@ -133,12 +126,12 @@ TEST_P(FIRBankAgainstReference, EveryKernelGivesTheReferenceBits) {
 
         for (std::size_t k = 0; k < filters; ++k) {
             for (std::size_t n = 0; n < samples; ++n) {
-                const std::uint64_t want = Bits(expected[k][n]);
-                ASSERT_EQ(Bits(blocked[n * filters + k]), want)
+                const std::uint64_t want = SampleBits(expected[k][n]);
+                ASSERT_EQ(SampleBits(blocked[n * filters + k]), want)
                     << "block run, filter " << k << ", sample " << n;
-                ASSERT_EQ(Bits(single[n * filters + k]), want)
+                ASSERT_EQ(SampleBits(single[n * filters + k]), want)
                     << "single-sample run, filter " << k << ", sample " << n;
-                ASSERT_EQ(Bits(ahead[n * filters + k]), want)
+                ASSERT_EQ(SampleBits(ahead[n * filters + k]), want)
                     << "single-sample run told the upcoming inputs, filter " << k << ", sample "
                     << n;
             }
