@@ -18,6 +18,7 @@ constexpr std::size_t kWindow = 1024;
 // Samples evaluated per kernel call at most (the rows of the outputs' scratch).
 constexpr std::size_t kChunk = 64;
 constexpr std::size_t kAlignment = 64 / sizeof(double);
+static_assert(FIRBank::MaxAhead < kChunk, "the latest input and those ahead fill one chunk");
 
 bool SameBits(double a, double b) {
     std::uint64_t bitsA;
@@ -204,7 +205,7 @@ void FIRBank::Run(double dInput, const double* pdUpcoming, std::size_t iUpcoming
     }
     DropEvaluatedAhead();
     MakeRoom();
-    const std::size_t ahead = iUpcoming < kChunk - 1 ? iUpcoming : kChunk - 1;
+    const std::size_t ahead = iUpcoming < MaxAhead ? iUpcoming : MaxAhead;
     m_pdHistory[m_iNext] = dInput;
     if (ahead > 0)
         std::memcpy(m_pdHistory + m_iNext + 1, pdUpcoming, ahead * sizeof(double));

@@ -62,6 +62,16 @@ public:
     void Run(double dInput, const double* pdUpcoming = nullptr, std::size_t iUpcoming = 0);
     double Output(std::size_t iFilter) const { return m_pdOutputs[m_iRow * m_iLanes + iFilter]; }
 
+    // The most upcoming inputs a single-sample Run evaluates ahead.
+    static constexpr std::size_t MaxAhead = 63;
+    // How many of the upcoming inputs told to the latest Runs are evaluated already, and
+    // filter k's output for the i-th of them (i = 1 .. EvaluatedAhead()): what the next Runs
+    // will give if their inputs are the expected ones.
+    std::size_t EvaluatedAhead() const { return m_iEvaluated > 0 ? m_iEvaluated - m_iRow - 1 : 0; }
+    double OutputAhead(std::size_t iFilter, std::size_t iAhead) const {
+        return m_pdOutputs[(m_iRow + iAhead) * m_iLanes + iFilter];
+    }
+
     // Enters iSamples input samples; pdOutputs[s * NumberOfFilters() + k] receives filter k's
     // output for pdInputs[s]. The same bits as iSamples single-sample runs.
     void Run(const double* pdInputs, std::size_t iSamples, double* pdOutputs);

@@ -267,10 +267,30 @@ bool Corvina::RunTopSelector() {
     return ok;
 }
 
+// The pole bank's next inputs as the selected equalizer bank's outputs, already evaluated
+// ahead, will make them through its selector, gain and the top selector. Only a hint for the
+// pole bank's FIRBank, which checks it against the inputs that do come.
+std::size_t Corvina::PredictPoleInputs() {
+    const int limit = TopControlBuffer[0];
+    const int level = Subnetwork1.ControlBuffer[0];
+    // While results ahead remain, the pole bank needs no new hint.
+    if (ReferenceEvaluation || !m_bFilterBanksReady || m_PoleFilters.EvaluatedAhead() > 0 ||
+        limit < 0 || limit > 1 || level < 0 || level >= EqualizerFilterCount)
+        return 0;
+    const Kestrel::FIRBank& equalizer = limit == 0 ? m_Equalizer1Filters : m_Equalizer2Filters;
+    const double gain =
+        limit == 0 ? Subnetwork1.OutputGain.GainValue : Subnetwork2.OutputGain.GainValue;
+    const std::size_t count = equalizer.EvaluatedAhead();
+    for (std::size_t i = 0; i < count; ++i)
+        m_adPredictedPoleInputs[i] =
+            gain * equalizer.OutputAhead(static_cast<std::size_t>(level), i + 1);
+    return count;
+}
+
 bool Corvina::RunPoleBank() {
     auto& poles = Subnetwork4;
     bool ok = poles.Split.Run();
-    ok &= RunFilters(poles.Filters, m_PoleFilters, nullptr, 0);
+    ok &= RunFilters(poles.Filters, m_PoleFilters, m_adPredictedPoleInputs, PredictPoleInputs());
     ok &= poles.Level.Run();
     ok &= poles.Rounder.Run();
     poles.LevelMux.ControlValue = poles.ControlBuffer[0];

@@ -167,6 +167,7 @@ private:
     bool RunFilters(Kestrel::TimeResponseFIR (&filters)[N], Kestrel::FIRBank& bank,
                     const double* pdUpcoming, std::size_t iUpcoming);
     bool SetUpFilterBanks();
+    std::size_t PredictPoleInputs();
     bool RunTopSelector();
     bool RunPoleBank();
     bool RunLimiter();
@@ -187,4 +188,5 @@ private:
     bool m_bFilterBanksReady = false;
     const double* m_pdUpcomingInputs = nullptr;
     std::size_t m_iUpcomingInputs = 0;
+    double m_adPredictedPoleInputs[Kestrel::FIRBank::MaxAhead] = {};
 };

@@ -34,11 +34,12 @@ public:
     }
     ~Receiver() { m_Model.Finalize(); }
 
-    // In place, as AMI_GetWave filters a wave.
-    void Filter(double* wave, std::size_t size) {
+    // In place, as AMI_GetWave filters a wave, telling the model the rest of the wave as the
+    // upcoming inputs, or else the rest of `told`.
+    void Filter(double* wave, std::size_t size, const double* told = nullptr) {
         for (std::size_t i = 0; i < size; ++i) {
             m_Model.InputPort[0] = wave[i];
-            m_Model.SetUpcomingInputs(wave + i + 1, size - 1 - i);
+            m_Model.SetUpcomingInputs((told != nullptr ? told : wave) + i + 1, size - 1 - i);
             ASSERT_TRUE(m_Model.Run());
             wave[i] = m_Model.OutputPort[0];
         }
@@ -86,6 +87,25 @@ TEST(CorvinaFilterBanks, SideBySideGivesTheBitsOfEveryFilterFiredAlone) {
                     ASSERT_EQ(SampleBits(actual[n]), SampleBits(expected[n])) << "sample " << n;
             }
         }
+    }
+}
+
+TEST(CorvinaFilterBanks, UpcomingInputsToldWrongCostSpeedOnly) {
+    // Every 37th upcoming input told differs from the one that comes: the equalizer banks, and
+    // the pole bank behind them, drop what they evaluated ahead.
+    const std::size_t size = 64 * 12;
+    const std::vector<double> input = RandomWave(size, 3);
+    std::vector<double> told = input;
+    for (std::size_t n = 5; n < size; n += 37)
+        told[n] = -told[n];
+    for (double limit : {0.0, 1.0}) {
+        SCOPED_TRACE("Limit " + std::to_string(limit));
+        std::vector<double> expected = input;
+        Receiver(64.0, 9.0, limit, true).Filter(expected.data(), size);
+        std::vector<double> actual = input;
+        Receiver(64.0, 9.0, limit, false).Filter(actual.data(), size, told.data());
+        for (std::size_t n = 0; n < size; ++n)
+            ASSERT_EQ(SampleBits(actual[n]), SampleBits(expected[n])) << "sample " << n;
     }
 }
 

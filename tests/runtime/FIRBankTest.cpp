@@ -174,6 +174,31 @@ TEST(FIRBank, ZeroTimesInfinityInAnEndedLaneDoesNotReachItsSum) {
     }
 }
 
+TEST(FIRBank, OutputsAheadAreThoseTheNextRunsGive) {
+    const double h0[] = {1.0, 0.5, 0.25};
+    const double h1[] = {-2.0};
+    const double* taps[] = {h0, h1};
+    const int counts[] = {3, 1};
+    const double input[] = {1.0, 2.0, 3.0, 4.0, 5.0};
+    FIRBank bank;
+    ASSERT_TRUE(bank.Setup(2, taps, counts));
+    EXPECT_EQ(bank.EvaluatedAhead(), 0u);
+    bank.Run(input[0], input + 1, 4);
+    ASSERT_EQ(bank.EvaluatedAhead(), 4u);
+    double ahead[4][2];
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t k = 0; k < 2; ++k)
+            ahead[i][k] = bank.OutputAhead(k, i + 1);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bank.Run(input[i + 1]);
+        EXPECT_EQ(bank.EvaluatedAhead(), 3u - i);
+        EXPECT_EQ(bank.Output(0), ahead[i][0]);
+        EXPECT_EQ(bank.Output(1), ahead[i][1]);
+    }
+    EXPECT_EQ(ahead[3][0], 5.0 + 0.5 * 4.0 + 0.25 * 3.0);
+    EXPECT_EQ(ahead[3][1], -10.0);
+}
+
 TEST(FIRBank, ClearRestartsFromSilence) {
     const double h[] = {1.0, 10.0, 100.0};
     const double* taps[] = {h};
