@@ -1,0 +1,178 @@
+// The IBIS-AMI entry-point contract that the receiver and the transmitter share: the record
+// behind the memory handle, the message and its sentences, the port storage, the
+// samples-per-bit rounding and the clock-times output. A model's own entry points supply its
+// name and read its parameters; everything else is here, so that every model behaves alike
+// whatever a simulator passes. No exception leaves these functions.
+#pragma once
+
+#include "AmiParamParser.h"
+
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestrel {
+namespace AmiEntryPoints {
+
+// Room reserved for the message once: the address handed out by AMI_Init must stay valid
+// until AMI_Close, so the text never reallocates; failing AMI_GetWave calls append their
+// sentence only while it fits.
+inline constexpr std::size_t MessageCapacity = 4096;
+
+inline constexpr double ClockTimesEnd = -1.0;
+
+// Samples per bit, rounded half up, or 0 when the times give no usable count: zero,
+// negative or non-finite times, or a ratio beyond the 32-bit range.
+inline bool SamplesPerBitFrom(double bitTime, double sampleInterval, int& samplesPerBit) {
+    const double ratio = bitTime / sampleInterval + 0.5;
+    const bool usable = std::isfinite(bitTime) && bitTime > 0.0 && std::isfinite(sampleInterval) &&
+                        sampleInterval > 0.0 && ratio < 2147483648.0;
+    samplesPerBit = usable ? static_cast<int>(ratio) : 0;
+    return usable;
+}
+
+inline std::string ErrorSentence(const char* modelName, const char* operation) {
+    return std::string("Error occurred in ") + modelName + "::" + operation + "(). ";
+}
+
+// The record behind the AMI memory handle.
+template <typename ModelT> struct AMIInstance {
+    AMIInstance() { Message.reserve(MessageCapacity); }
+    AMIInstance(const AMIInstance&) = delete;
+    AMIInstance& operator=(const AMIInstance&) = delete;
+    // The port storage belongs to the entry points, not to the model.
+    ~AMIInstance() {
+        Model.InputPort.DeallocateMemory(nullptr);
+        Model.OutputPort.DeallocateMemory(nullptr);
+    }
+
+    void BindPorts() {
+        Model.InputPort.SetBuffer(new double[1], 1, 1, 0);
+        Model.OutputPort.SetBuffer(new double[1], 1, 1, 0);
+    }
+
+    void AppendIfRoom(const std::string& sentence) {
+        if (Message.size() + sentence.size() <= Message.capacity())
+            Message += sentence;
+    }
+
+    // Reads one model parameter by its path under the model's name; a parameter that is
+    // absent or not numeric keeps its default and the message says so.
+    void ReadParameter(const AMI::ParamParser& parser, const char* modelName, const char* parameter,
+                       double& value) {
+        const std::string path = std::string(modelName) + "." + parameter;
+        if (!parser.GetValue(value, path.c_str()))
+            Message += std::string("The IBIS-AMI model, ") + modelName +
+                       ", is unable to initialize the parameter " + parameter +
+                       " from the AMI_Init arguments.  The model will use the default setting. ";
+    }
+
+    ModelT Model;
+    std::string Message;
+    std::vector<double> ClockTimes;
+    int SamplesPerBit = 0;
+    // Set when Setup and Initialize succeeded: only then may AMI_GetWave run the network.
+    bool Ready = false;
+};
+
+// AMI_Init: builds the record, reads the parameters through readParameters(instance, parser),
+// sets the model up and hands the record out, also when the model failed.
+template <typename ModelT, typename ReadParameters>
+long Init(const char* modelName, ReadParameters readParameters, double sample_interval,
+          double bit_time, const char* AMI_parameters_in, void** AMI_memory_handle, char** msg) {
+    try {
+        auto instance = std::make_unique<AMIInstance<ModelT>>();
+        ModelT& model = instance->Model;
+        const AMI::ParamParser parser(AMI_parameters_in != nullptr ? AMI_parameters_in : "");
+
+        const bool timesUsable =
+            SamplesPerBitFrom(bit_time, sample_interval, instance->SamplesPerBit);
+        model.BitTime = bit_time;
+        model.SamplesPerBit = instance->SamplesPerBit;
+
+        readParameters(*instance, parser);
+
+        instance->BindPorts();
+
+        bool ok = timesUsable && model.Setup();
+        if (!ok) {
+            instance->Message += ErrorSentence(modelName, "Setup");
+        } else {
+            ok = model.Initialize();
+            if (!ok)
+                instance->Message += ErrorSentence(modelName, "Initialize");
+        }
+        instance->Ready = ok;
+
+        if (AMI_memory_handle == nullptr)
+            return 0; // nowhere to hand the record out: it is released here
+        if (!instance->Message.empty() && msg != nullptr)
+            *msg = &instance->Message[0];
+        *AMI_memory_handle = instance.release();
+        return ok ? 1 : 0;
+    } catch (...) {
+        if (AMI_memory_handle != nullptr)
+            *AMI_memory_handle = nullptr;
+        return 0;
+    }
+}
+
+// AMI_GetWave: the block through the model, sample by sample, in place.
+template <typename ModelT>
+long GetWave(const char* modelName, double* wave, long wave_size, double* clock_times,
+             void* AMI_memory) {
+    auto* instance = static_cast<AMIInstance<ModelT>*>(AMI_memory);
+    auto endClockTimes = [clock_times]() {
+        if (clock_times != nullptr)
+            clock_times[0] = ClockTimesEnd;
+    };
+    if (instance == nullptr || !instance->Ready || wave_size < 0 ||
+        (wave == nullptr && wave_size > 0)) {
+        endClockTimes();
+        return 0;
+    }
+
+    try {
+        // The model reports no clock times: the list is only its end mark.
+        instance->ClockTimes.resize(static_cast<std::size_t>(wave_size) + 1, 0.0);
+        instance->ClockTimes[0] = ClockTimesEnd;
+
+        ModelT& model = instance->Model;
+        bool ok = true;
+        for (long i = 0; i < wave_size; ++i) {
+            model.InputPort[0] = wave[i];
+            if (!model.Run()) {
+                instance->AppendIfRoom(ErrorSentence(modelName, "Run"));
+                ok = false;
+                break;
+            }
+            wave[i] = model.OutputPort[0];
+        }
+
+        // At most floor(wave_size / samples per bit) + 1 entries, which is always at least
+        // the one entry of the list.
+        if (clock_times != nullptr)
+            clock_times[0] = instance->ClockTimes[0];
+        return ok ? 1 : 0;
+    } catch (...) {
+        endClockTimes();
+        return 0;
+    }
+}
+
+// AMI_Close: finalizes the model and frees the record; a null handle has nothing to free.
+template <typename ModelT> long Close(void* AMI_memory) {
+    if (AMI_memory == nullptr)
+        return 1;
+    std::unique_ptr<AMIInstance<ModelT>> instance(static_cast<AMIInstance<ModelT>*>(AMI_memory));
+    try {
+        return instance->Model.Finalize() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+} // namespace AmiEntryPoints
+} // namespace Kestrel

@@ -1,0 +1,156 @@
+// What the tests of a model library need to drive it as a simulator does: the library loaded
+// at run time, standard error captured, stimuli, and a plain evaluation of the filters (taps
+// as the time-response filter derives them, sums in tap order) to compare with bit for bit.
+#pragma once
+
+#include "TimeResponseFIR.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace AmiTestSupport {
+
+using InitFunction = long (*)(double*, long, long, double, double, char*, char**, void**, char**);
+using GetWaveFunction = long (*)(double*, long, double*, char**, void*);
+using CloseFunction = long (*)(void*);
+
+// The three entry points of one model library, loaded once for the whole program.
+class Library {
+public:
+    explicit Library(const char* path) {
+#if defined(_WIN32)
+        HMODULE handle = LoadLibraryA(path);
+        auto symbol = [handle](const char* name) {
+            return handle ? reinterpret_cast<void*>(GetProcAddress(handle, name)) : nullptr;
+        };
+#else
+        void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        auto symbol = [handle](const char* name) { return handle ? dlsym(handle, name) : nullptr; };
+#endif
+        Init = reinterpret_cast<InitFunction>(symbol("AMI_Init"));
+        GetWave = reinterpret_cast<GetWaveFunction>(symbol("AMI_GetWave"));
+        Close = reinterpret_cast<CloseFunction>(symbol("AMI_Close"));
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    InitFunction Init = nullptr;
+    GetWaveFunction GetWave = nullptr;
+    CloseFunction Close = nullptr;
+};
+
+// Everything written to standard error between construction and Text().
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        m_iSaved = dup(2);
+        m_pFile = std::tmpfile();
+        dup2(fileno(m_pFile), 2);
+    }
+    ~StderrCapture() {
+        Restore();
+        if (m_pFile != nullptr)
+            std::fclose(m_pFile);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    std::string Text() {
+        Restore();
+        std::string text;
+        std::rewind(m_pFile);
+        char chunk[4096];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, m_pFile)) > 0)
+            text.append(chunk, n);
+        return text;
+    }
+
+private:
+    void Restore() {
+        if (m_iSaved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_iSaved, 2);
+        close(m_iSaved);
+        m_iSaved = -1;
+    }
+    int m_iSaved = -1;
+    std::FILE* m_pFile = nullptr;
+};
+
+inline std::vector<double> Impulse(std::size_t n) {
+    std::vector<double> wave(n, 0.0);
+    wave[0] = 1.0;
+    return wave;
+}
+
+// A deterministic two-level waveform: a 7-bit PRBS at samplesPerBit samples per bit.
+inline std::vector<double> Prbs(std::size_t n, std::size_t samplesPerBit = 64) {
+    std::vector<double> wave(n);
+    unsigned state = 0x7f;
+    int bit = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % samplesPerBit == 0) {
+            const unsigned next = ((state >> 6) ^ (state >> 5)) & 1u;
+            state = ((state << 1) | next) & 0x7f;
+            bit = static_cast<int>(next);
+        }
+        wave[i] = bit ? 0.5 : -0.5;
+    }
+    return wave;
+}
+
+// Taps of a response table as the time-response filter derives them at sampleRate.
+inline std::vector<double> Taps(const double* response, const double* timeStamps, int count,
+                                double sampleRate) {
+    std::vector<double> r(response, response + count);
+    std::vector<double> t(timeStamps, timeStamps + count);
+    Kestrel::TimeResponseFIR filter;
+    filter.ResponseType = 0;
+    filter.m_pdResponse = r.data();
+    filter.m_pdTimeStamps = t.data();
+    filter.m_iResponseSize = count;
+    filter.m_iTimeStampsSize = count;
+    filter.SampleRate = sampleRate;
+    EXPECT_TRUE(filter.Setup());
+    std::vector<double> taps(filter.m_pdTaps, filter.m_pdTaps + filter.NumberOfTaps);
+    // The arrays are the test's own; the filter must not free them.
+    filter.m_pdResponse = nullptr;
+    filter.m_pdTimeStamps = nullptr;
+    return taps;
+}
+
+// y[n] = sum over m of h[m] x[n - m], from 0.0 in tap order, as the filters sum.
+inline std::vector<double> Convolve(const std::vector<double>& taps, const std::vector<double>& x) {
+    std::vector<double> y(x.size());
+    for (std::size_t n = 0; n < x.size(); ++n) {
+        double sum = 0.0;
+        for (std::size_t m = 0; m < taps.size(); ++m)
+            sum = sum + taps[m] * (m <= n ? x[n - m] : 0.0);
+        y[n] = sum;
+    }
+    return y;
+}
+
+inline void ExpectSameBits(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        ASSERT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(double)), 0)
+            << "sample " << i << ": " << actual[i] << " instead of " << expected[i];
+}
+
+} // namespace AmiTestSupport
