@@ -29,7 +29,7 @@ struct AVX2 {
         return _mm256_load_pd(p);
     }
     static Vec Broadcast(const double* p) {
-        return _mm256_broadcast_sd(p);
+        return _mm256_set1_pd(*p);
     }
     static Vec Add(Vec a, Vec b) {
         return _mm256_add_pd(a, b);

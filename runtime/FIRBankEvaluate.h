@@ -16,7 +16,38 @@ namespace Kestrel {
 namespace FIRBankDetail {
 namespace {
 
-// C vectors of lanes starting at lane iColumn, S consecutive samples.
+// The sums of C vectors of lanes from lane iColumn, S consecutive samples, over tap rows
+// iFirstRow .. iFirstRow + iCount - 1, continued from the partial sums stored in pdOutputs
+// (row s of sample s): lanes whose mask clears keep their sum.
+template <class V, int C, int S>
+__attribute__((noinline)) void EvaluateTail(const Plan& plan, std::size_t iColumn,
+                                            const double* pdNewest, double* pdOutputs) {
+    using Vec = typename V::Vec;
+    Vec sum[S][C];
+    for (int s = 0; s < S; ++s)
+        for (int c = 0; c < C; ++c)
+            sum[s][c] = V::Load(pdOutputs + s * plan.iLanes + iColumn + c * V::kWidth);
+    const double* row = plan.pdTaps + plan.iFullRows * plan.iLanes + iColumn;
+    const double* mask = plan.pdTailMasks + iColumn;
+    const double* x = pdNewest - plan.iFullRows;
+    for (std::size_t m = plan.iFullRows; m < plan.iRows;
+         ++m, row += plan.iLanes, mask += plan.iLanes, --x) {
+        for (int s = 0; s < S; ++s) {
+            const Vec input = V::Broadcast(x + s);
+            for (int c = 0; c < C; ++c)
+                sum[s][c] = V::Select(
+                    V::Load(mask + c * V::kWidth),
+                    V::Add(sum[s][c], V::Mul(V::Load(row + c * V::kWidth), input)), sum[s][c]);
+        }
+    }
+    for (int s = 0; s < S; ++s)
+        for (int c = 0; c < C; ++c)
+            V::Store(pdOutputs + s * plan.iLanes + iColumn + c * V::kWidth, sum[s][c]);
+}
+
+// C vectors of lanes starting at lane iColumn, S consecutive samples. The sums stay in
+// registers over the rows every lane has; the rare rows past the shortest filter's end go
+// through EvaluateTail, so that their masks do not crowd the sums out of the registers.
 template <class V, int C, int S>
 inline void EvaluateBlock(const Plan& plan, std::size_t iColumn, const double* pdNewest,
                           double* pdOutputs) {
@@ -28,8 +59,7 @@ inline void EvaluateBlock(const Plan& plan, std::size_t iColumn, const double* p
 
     const double* row = plan.pdTaps + iColumn;
     const double* x = pdNewest;
-    std::size_t m = 0;
-    for (; m < plan.iFullRows; ++m, row += plan.iLanes, --x) {
+    for (std::size_t m = 0; m < plan.iFullRows; ++m, row += plan.iLanes, --x) {
         Vec h[C];
         for (int c = 0; c < C; ++c)
             h[c] = V::Load(row + c * V::kWidth);
@@ -39,24 +69,12 @@ inline void EvaluateBlock(const Plan& plan, std::size_t iColumn, const double* p
                 sum[s][c] = V::Add(sum[s][c], V::Mul(h[c], input));
         }
     }
-    const double* mask = plan.pdTailMasks + iColumn;
-    for (; m < plan.iRows; ++m, row += plan.iLanes, mask += plan.iLanes, --x) {
-        Vec h[C];
-        Vec live[C];
-        for (int c = 0; c < C; ++c) {
-            h[c] = V::Load(row + c * V::kWidth);
-            live[c] = V::Load(mask + c * V::kWidth);
-        }
-        for (int s = 0; s < S; ++s) {
-            const Vec input = V::Broadcast(x + s);
-            for (int c = 0; c < C; ++c)
-                sum[s][c] = V::Select(live[c], V::Add(sum[s][c], V::Mul(h[c], input)), sum[s][c]);
-        }
-    }
 
     for (int s = 0; s < S; ++s)
         for (int c = 0; c < C; ++c)
             V::Store(pdOutputs + s * plan.iLanes + iColumn + c * V::kWidth, sum[s][c]);
+    if (plan.iRows > plan.iFullRows)
+        EvaluateTail<V, C, S>(plan, iColumn, pdNewest, pdOutputs);
 }
 
 // Every lane of S samples, C vectors at a time, then the lanes left in narrower blocks.
