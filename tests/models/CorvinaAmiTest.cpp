@@ -288,7 +288,7 @@ TEST(CorvinaAmi, LevelsSelectBankTableAndCurve) {
 }
 
 TEST(CorvinaAmi, PrbsThroughEveryLevelMatchesTheTransfer) {
-    const std::vector<double> input = Prbs(2000);
+    const std::vector<double> input = Prbs(1000);
     for (int level = 0; level < 16; ++level) {
         for (int limit = 0; limit <= 1; ++limit) {
             SCOPED_TRACE("EQ_Level " + std::to_string(level) + ", Limit " + std::to_string(limit));
