@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Kestrel {
@@ -119,6 +121,14 @@ long Init(const char* modelName, ReadParameters readParameters, double sample_in
     }
 }
 
+// A model that can use the samples still to come (to evaluate ahead, for speed) offers
+// SetUpcomingInputs; it is told them before each Run.
+template <typename ModelT, typename = void> struct TakesUpcomingInputs : std::false_type {};
+template <typename ModelT>
+struct TakesUpcomingInputs<ModelT, std::void_t<decltype(std::declval<ModelT&>().SetUpcomingInputs(
+                                       std::declval<const double*>(), std::size_t{}))>>
+    : std::true_type {};
+
 // AMI_GetWave: the block through the model, sample by sample, in place.
 template <typename ModelT>
 long GetWave(const char* modelName, double* wave, long wave_size, double* clock_times,
@@ -143,6 +153,8 @@ long GetWave(const char* modelName, double* wave, long wave_size, double* clock_
         bool ok = true;
         for (long i = 0; i < wave_size; ++i) {
             model.InputPort[0] = wave[i];
+            if constexpr (TakesUpcomingInputs<ModelT>::value)
+                model.SetUpcomingInputs(wave + i + 1, static_cast<std::size_t>(wave_size - 1 - i));
             if (!model.Run()) {
                 instance->AppendIfRoom(ErrorSentence(modelName, "Run"));
                 ok = false;

@@ -7,38 +7,8 @@
 using Kestrel::CircularBufferBase;
 using Kestrel::DFModel;
 
-// The wires of the network, each binding one producer's buffer to one consumer's buffer.
-// Fan-out always goes through a Fork, so no buffer appears twice as a consumer.
-class Corvina::ConnectionTable {
-public:
-    struct Row {
-        CircularBufferBase* Producer;
-        CircularBufferBase* Consumer;
-        bool IsInteger;
-    };
-
-    void Wire(CircularBufferBase& producer, CircularBufferBase& consumer) {
-        Add(producer, consumer, false);
-    }
-    void IntegerWire(CircularBufferBase& producer, CircularBufferBase& consumer) {
-        Add(producer, consumer, true);
-    }
-
-    std::size_t Size() const { return m_iCount; }
-    const Row& operator[](std::size_t i) const { return m_Rows[i]; }
-
-private:
-    void Add(CircularBufferBase& producer, CircularBufferBase& consumer, bool isInteger) {
-        assert(m_iCount < m_Rows.size());
-        m_Rows[m_iCount++] = Row{&producer, &consumer, isInteger};
-    }
-
-    std::array<Row, WireCount> m_Rows{};
-    std::size_t m_iCount = 0;
-};
-
-Corvina::ConnectionTable Corvina::Connections() {
-    ConnectionTable table;
+Kestrel::ConnectionTable<Corvina::WireCount> Corvina::Connections() {
+    Kestrel::ConnectionTable<WireCount> table;
     // 1-2: the two ends of the network.
     table.Wire(NetworkInput, TopSplit.Input);
     table.Wire(Subnetwork3.LevelMux.Output, NetworkOutput);
@@ -210,7 +180,7 @@ bool Corvina::SetUpFilterBanks() {
 
 bool Corvina::Initialize() {
     DeleteBuffers();
-    const ConnectionTable table = Connections();
+    const auto table = Connections();
     for (std::size_t w = 0; w < table.Size(); ++w) {
         // Zeroed, so that blocks behind a failing Mux read a defined value on the first Run.
         void* memory;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CircularBuffer.h"
+#include "ConnectionTable.h"
 #include "ConstUnTimed.h"
 #include "DFModel.h"
 #include "FIRBank.h"
@@ -157,9 +158,8 @@ public:
     }
 
 private:
-    class ConnectionTable;
     // The 104 wires in the order in which Initialize creates them.
-    ConnectionTable Connections();
+    Kestrel::ConnectionTable<WireCount> Connections();
 
     template <int BankNumber>
     bool RunEqualizerBank(EqualizerBank<BankNumber>& bank, Kestrel::FIRBank& filters);

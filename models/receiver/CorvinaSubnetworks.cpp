@@ -2,28 +2,10 @@
 // wires, fires, initialises and finalises them, and frees the arrays handed out here.
 #include "Corvina.h"
 #include "CorvinaTables.h"
+#include "ResponseFilterSetup.h"
 #include "SinglePoleTables.h"
 
-#include <algorithm>
-
-namespace {
-
-// The filter's Setup rebases the time stamps in place, so it always works on copies of the
-// static tables; the copies belong to the model (Corvina::DeleteArrayParameters).
-bool SetupResponseFilter(Kestrel::TimeResponseFIR& filter, const double* response,
-                         const double* timeStamps, int count, double sampleRate) {
-    filter.ResponseType = 0;
-    filter.m_pdResponse = new double[count];
-    std::copy(response, response + count, filter.m_pdResponse);
-    filter.m_iResponseSize = count;
-    filter.m_pdTimeStamps = new double[count];
-    std::copy(timeStamps, timeStamps + count, filter.m_pdTimeStamps);
-    filter.m_iTimeStampsSize = count;
-    filter.SampleRate = sampleRate;
-    return filter.Setup();
-}
-
-} // namespace
+using Kestrel::SetupResponseFilter;
 
 template <int BankNumber> bool Corvina::EqualizerBank<BankNumber>::RunEquations() {
     BitRate = 1.0 / BitTime;

@@ -1,35 +1,23 @@
 // The receiver library as a simulator sees it: loaded at run time, driven only through its
 // three exported entry points. Expected waveforms come from a plain evaluation of the
 // receiver's transfer on the same tables, so every comparison is bit for bit.
+#include "AmiTestSupport.h"
 #include "CorvinaTables.h"
 #include "PortableMath.h"
 #include "SinglePoleTables.h"
-#include "TimeResponseFIR.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 using Kestrel::PortableMath::Tanh;
-using InitFunction = long (*)(double*, long, long, double, double, char*, char**, void**, char**);
-using GetWaveFunction = long (*)(double*, long, double*, char**, void*);
-using CloseFunction = long (*)(void*);
+using namespace AmiTestSupport;
 
 constexpr double BitTime = 1.25e-10;
 constexpr double ClockSentinel = 12345.0;
@@ -42,68 +30,10 @@ const std::string LimitSentence =
     "The IBIS-AMI model, Corvina, is unable to initialize the parameter Limit from the "
     "AMI_Init arguments.  The model will use the default setting. ";
 
-// The library, loaded once for the whole program as a simulator loads it.
-class Library {
-public:
-    static Library& Get() {
-        static Library library;
-        return library;
-    }
-    InitFunction Init = nullptr;
-    GetWaveFunction GetWave = nullptr;
-    CloseFunction Close = nullptr;
-
-private:
-    Library() {
-#if defined(_WIN32)
-        HMODULE handle = LoadLibraryA(CORVINA_LIBRARY);
-        auto symbol = [handle](const char* name) {
-            return handle ? reinterpret_cast<void*>(GetProcAddress(handle, name)) : nullptr;
-        };
-#else
-        void* handle = dlopen(CORVINA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        auto symbol = [handle](const char* name) { return handle ? dlsym(handle, name) : nullptr; };
-#endif
-        Init = reinterpret_cast<InitFunction>(symbol("AMI_Init"));
-        GetWave = reinterpret_cast<GetWaveFunction>(symbol("AMI_GetWave"));
-        Close = reinterpret_cast<CloseFunction>(symbol("AMI_Close"));
-    }
-};
-
-// Everything written to standard error between construction and Text().
-class StderrCapture {
-public:
-    StderrCapture() {
-        std::fflush(stderr);
-        m_iSaved = dup(2);
-        m_pFile = std::tmpfile();
-        dup2(fileno(m_pFile), 2);
-    }
-    ~StderrCapture() { Restore(); }
-
-    std::string Text() {
-        Restore();
-        std::string text;
-        std::rewind(m_pFile);
-        char chunk[4096];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, m_pFile)) > 0)
-            text.append(chunk, n);
-        return text;
-    }
-
-private:
-    void Restore() {
-        if (m_iSaved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_iSaved, 2);
-        close(m_iSaved);
-        m_iSaved = -1;
-    }
-    int m_iSaved = -1;
-    std::FILE* m_pFile = nullptr;
-};
+Library& Corvina() {
+    static Library library(CORVINA_LIBRARY);
+    return library;
+}
 
 // One AMI instance from AMI_Init to AMI_Close.
 class Receiver {
@@ -113,12 +43,12 @@ public:
     Receiver(const std::string& parameters, double bitTime, double sampleInterval) {
         std::vector<char> text(parameters.begin(), parameters.end());
         text.push_back('\0');
-        InitResult = Library::Get().Init(nullptr, 0, 0, sampleInterval, bitTime, text.data(),
-                                         nullptr, &Handle, &Message);
+        InitResult = Corvina().Init(nullptr, 0, 0, sampleInterval, bitTime, text.data(), nullptr,
+                                    &Handle, &Message);
     }
     ~Receiver() {
         if (Handle != nullptr) {
-            EXPECT_EQ(Library::Get().Close(Handle), 1);
+            EXPECT_EQ(Corvina().Close(Handle), 1);
         }
     }
     Receiver(const Receiver&) = delete;
@@ -127,8 +57,8 @@ public:
     // Runs one block in place; checks that only the first clock time is written.
     long GetWave(std::vector<double>& wave) {
         double clockTimes[3] = {ClockSentinel, ClockSentinel, ClockSentinel};
-        const long result = Library::Get().GetWave(wave.data(), static_cast<long>(wave.size()),
-                                                   clockTimes, nullptr, Handle);
+        const long result = Corvina().GetWave(wave.data(), static_cast<long>(wave.size()),
+                                              clockTimes, nullptr, Handle);
         EXPECT_EQ(clockTimes[0], -1.0);
         EXPECT_EQ(clockTimes[1], ClockSentinel);
         EXPECT_EQ(clockTimes[2], ClockSentinel);
@@ -144,79 +74,23 @@ public:
 };
 char Receiver::Untouched[] = "untouched";
 
-std::vector<double> Impulse(std::size_t n) {
-    std::vector<double> wave(n, 0.0);
-    wave[0] = 1.0;
-    return wave;
-}
-
-// A deterministic two-level waveform: 64 samples per bit of a 7-bit PRBS.
-std::vector<double> Prbs(std::size_t n, double samplesPerBit = 64.0) {
-    std::vector<double> wave(n);
-    unsigned state = 0x7f;
-    int bit = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i % static_cast<std::size_t>(samplesPerBit) == 0) {
-            const unsigned next = ((state >> 6) ^ (state >> 5)) & 1u;
-            state = ((state << 1) | next) & 0x7f;
-            bit = static_cast<int>(next);
-        }
-        wave[i] = bit ? 0.5 : -0.5;
-    }
-    return wave;
-}
-
-// Taps of a response table as the time-response filter derives them.
-std::vector<double> Taps(const double* response, const double* timeStamps, int count,
-                         double samplesPerBit) {
-    std::vector<double> r(response, response + count);
-    std::vector<double> t(timeStamps, timeStamps + count);
-    Kestrel::TimeResponseFIR filter;
-    filter.ResponseType = 0;
-    filter.m_pdResponse = r.data();
-    filter.m_pdTimeStamps = t.data();
-    filter.m_iResponseSize = count;
-    filter.m_iTimeStampsSize = count;
-    filter.SampleRate = 1.0 / BitTime * samplesPerBit;
-    EXPECT_TRUE(filter.Setup());
-    return std::vector<double>(filter.m_pdTaps, filter.m_pdTaps + filter.NumberOfTaps);
-}
-
-// y[n] = sum over m of h[m] x[n - m], from 0.0 in tap order, as the filters sum.
-std::vector<double> Convolve(const std::vector<double>& taps, const std::vector<double>& x) {
-    std::vector<double> y(x.size());
-    for (std::size_t n = 0; n < x.size(); ++n) {
-        double sum = 0.0;
-        for (std::size_t m = 0; m < taps.size(); ++m)
-            sum = sum + taps[m] * (m <= n ? x[n - m] : 0.0);
-        y[n] = sum;
-    }
-    return y;
-}
-
 // The receiver's transfer for equalizer table `level` (0-based) of `bank` (1 or 2), the
 // 15 GHz pole and the limiter curve that goes with the bank.
 std::vector<double> Expected(int bank, int level, const std::vector<double>& x,
                              double samplesPerBit = 64.0) {
     namespace Eq = Kestrel::CorvinaTables;
     namespace Pole = Kestrel::SinglePoleTables;
+    const double sampleRate = 1.0 / BitTime * samplesPerBit;
     const auto& responses = bank == 1 ? Eq::Equalizer1Responses : Eq::Equalizer2Responses;
     std::vector<double> v = Convolve(
-        Taps(responses[level], Eq::EqualizerTimeStamps, Eq::EqualizerPointCount, samplesPerBit), x);
+        Taps(responses[level], Eq::EqualizerTimeStamps, Eq::EqualizerPointCount, sampleRate), x);
     for (double& s : v)
         s = (bank == 1 ? 0.8327 : 2.985) * s;
     std::vector<double> w =
-        Convolve(Taps(Pole::Responses[4], Pole::TimeStamps, Pole::PointCount, samplesPerBit), v);
+        Convolve(Taps(Pole::Responses[4], Pole::TimeStamps, Pole::PointCount, sampleRate), v);
     for (double& s : w)
         s = bank == 1 ? 0.4 * Tanh(0.92 * s) : 0.3 * Tanh(4.1 * s);
     return w;
-}
-
-void ExpectSameBits(const std::vector<double>& actual, const std::vector<double>& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i)
-        ASSERT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(double)), 0)
-            << "sample " << i << ": " << actual[i] << " instead of " << expected[i];
 }
 
 std::string Parameters(const std::string& eqLevel, const std::string& limit) {
@@ -224,9 +98,9 @@ std::string Parameters(const std::string& eqLevel, const std::string& limit) {
 }
 
 TEST(CorvinaAmi, LibraryExportsTheThreeEntryPoints) {
-    ASSERT_NE(Library::Get().Init, nullptr);
-    ASSERT_NE(Library::Get().GetWave, nullptr);
-    ASSERT_NE(Library::Get().Close, nullptr);
+    ASSERT_NE(Corvina().Init, nullptr);
+    ASSERT_NE(Corvina().GetWave, nullptr);
+    ASSERT_NE(Corvina().Close, nullptr);
 }
 
 TEST(CorvinaAmi, ParameterMessages) {
@@ -529,7 +403,7 @@ TEST(CorvinaAmi, SamplesPerBitRoundHalfUp) {
 }
 
 TEST(CorvinaAmi, CallerMistakesNeverCrash) {
-    Library& library = Library::Get();
+    Library& library = Corvina();
     EXPECT_EQ(library.Close(nullptr), 1);
 
     double clockTimes[2] = {ClockSentinel, ClockSentinel};
