@@ -51,6 +51,49 @@ public:
     CloseFunction Close = nullptr;
 };
 
+// One AMI instance of a loaded library, from AMI_Init to AMI_Close.
+class Instance {
+public:
+    static constexpr double ClockSentinel = 12345.0;
+
+    Instance(Library& library, const std::string& parameters, double bitTime, double sampleInterval)
+        : m_Library(library) {
+        std::vector<char> text(parameters.begin(), parameters.end());
+        text.push_back('\0');
+        InitResult = library.Init(nullptr, 0, 0, sampleInterval, bitTime, text.data(), nullptr,
+                                  &Handle, &Message);
+    }
+    ~Instance() {
+        if (Handle != nullptr) {
+            EXPECT_EQ(m_Library.Close(Handle), 1);
+        }
+    }
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    // Runs one block in place; checks that only the first clock time is written.
+    long GetWave(std::vector<double>& wave) {
+        double clockTimes[3] = {ClockSentinel, ClockSentinel, ClockSentinel};
+        const long result = m_Library.GetWave(wave.data(), static_cast<long>(wave.size()),
+                                              clockTimes, nullptr, Handle);
+        EXPECT_EQ(clockTimes[0], -1.0);
+        EXPECT_EQ(clockTimes[1], ClockSentinel);
+        EXPECT_EQ(clockTimes[2], ClockSentinel);
+        return result;
+    }
+
+    // The message as AMI_Init handed it out; empty when msg was left untouched.
+    std::string MessageText() const { return Message == Untouched ? "" : Message; }
+
+    static inline char Untouched[] = "untouched";
+    long InitResult = -1;
+    void* Handle = nullptr;
+    char* Message = Untouched;
+
+private:
+    Library& m_Library;
+};
+
 // Everything written to standard error between construction and Text().
 class StderrCapture {
 public:
@@ -91,6 +134,47 @@ private:
     int m_iSaved = -1;
     std::FILE* m_pFile = nullptr;
 };
+
+// An instance whose Run fails on every sample: AMI_GetWave returns 0 and leaves the whole
+// block as it was, the only lines on standard error are those of the first sample, and msg
+// stays untouched (AMI_Init had nothing to say).
+inline void ExpectBlockRejected(Instance& instance, const std::string& linesOfOneSample) {
+    ASSERT_EQ(instance.InitResult, 1);
+    const std::vector<double> input = {0.5, -0.5, 0.25, 1.0, 0.0};
+    std::vector<double> wave = input;
+    StderrCapture capture;
+    EXPECT_EQ(instance.GetWave(wave), 0);
+    EXPECT_EQ(capture.Text(), linesOfOneSample);
+    EXPECT_EQ(std::memcmp(wave.data(), input.data(), input.size() * sizeof(double)), 0);
+    EXPECT_EQ(instance.Message, Instance::Untouched);
+}
+
+// An instance whose Run fails on every sample and whose AMI_Init handed out `initMessage`:
+// each failing AMI_GetWave appends `runSentence` at that same address, until the room
+// reserved for the message is used up; the text never moves and never grows without bound.
+inline void ExpectRunSentencesAppendedInPlace(Instance& instance, const std::string& initMessage,
+                                              const std::string& runSentence) {
+    ASSERT_EQ(instance.InitResult, 1);
+    const char* const handedOut = instance.Message;
+    ASSERT_EQ(instance.MessageText(), initMessage);
+
+    StderrCapture capture;
+    std::vector<double> wave(10, 0.25);
+    EXPECT_EQ(instance.GetWave(wave), 0);
+    EXPECT_EQ(std::string(handedOut), initMessage + runSentence);
+    EXPECT_EQ(instance.GetWave(wave), 0);
+    EXPECT_EQ(std::string(handedOut), initMessage + runSentence + runSentence);
+    for (double y : wave)
+        EXPECT_EQ(y, 0.25);
+
+    for (int call = 0; call < 1000; ++call)
+        ASSERT_EQ(instance.GetWave(wave), 0);
+    const std::string text(handedOut);
+    EXPECT_GT(text.size(), initMessage.size() + 10 * runSentence.size());
+    EXPECT_LT(text.size(), initMessage.size() + 1000 * runSentence.size());
+    EXPECT_EQ(text.compare(0, initMessage.size(), initMessage), 0);
+    EXPECT_EQ((text.size() - initMessage.size()) % runSentence.size(), 0u);
+}
 
 inline std::vector<double> Impulse(std::size_t n) {
     std::vector<double> wave(n, 0.0);

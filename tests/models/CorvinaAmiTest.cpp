@@ -20,7 +20,7 @@ using Kestrel::PortableMath::Tanh;
 using namespace AmiTestSupport;
 
 constexpr double BitTime = 1.25e-10;
-constexpr double ClockSentinel = 12345.0;
+constexpr double ClockSentinel = Instance::ClockSentinel;
 const std::string RunSentence = "Error occurred in Corvina::Run(). ";
 const std::string SetupSentence = "Error occurred in Corvina::Setup(). ";
 const std::string EqLevelSentence =
@@ -36,43 +36,13 @@ Library& Corvina() {
 }
 
 // One AMI instance from AMI_Init to AMI_Close.
-class Receiver {
+class Receiver : public Instance {
 public:
     explicit Receiver(const std::string& parameters, double samplesPerBit = 64.0)
-        : Receiver(parameters, BitTime, BitTime / samplesPerBit) {}
-    Receiver(const std::string& parameters, double bitTime, double sampleInterval) {
-        std::vector<char> text(parameters.begin(), parameters.end());
-        text.push_back('\0');
-        InitResult = Corvina().Init(nullptr, 0, 0, sampleInterval, bitTime, text.data(), nullptr,
-                                    &Handle, &Message);
-    }
-    ~Receiver() {
-        if (Handle != nullptr) {
-            EXPECT_EQ(Corvina().Close(Handle), 1);
-        }
-    }
-    Receiver(const Receiver&) = delete;
-    Receiver& operator=(const Receiver&) = delete;
-
-    // Runs one block in place; checks that only the first clock time is written.
-    long GetWave(std::vector<double>& wave) {
-        double clockTimes[3] = {ClockSentinel, ClockSentinel, ClockSentinel};
-        const long result = Corvina().GetWave(wave.data(), static_cast<long>(wave.size()),
-                                              clockTimes, nullptr, Handle);
-        EXPECT_EQ(clockTimes[0], -1.0);
-        EXPECT_EQ(clockTimes[1], ClockSentinel);
-        EXPECT_EQ(clockTimes[2], ClockSentinel);
-        return result;
-    }
-
-    std::string MessageText() const { return Message == Untouched ? "" : Message; }
-
-    static char Untouched[];
-    long InitResult = -1;
-    void* Handle = nullptr;
-    char* Message = Untouched;
+        : Instance(Corvina(), parameters, BitTime, BitTime / samplesPerBit) {}
+    Receiver(const std::string& parameters, double bitTime, double sampleInterval)
+        : Instance(Corvina(), parameters, bitTime, sampleInterval) {}
 };
-char Receiver::Untouched[] = "untouched";
 
 // The receiver's transfer for equalizer table `level` (0-based) of `bank` (1 or 2), the
 // 15 GHz pole and the limiter curve that goes with the bank.
@@ -260,49 +230,13 @@ TEST(CorvinaAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("EQ_Level ") + c.eqLevel + ", Limit " + c.limit);
         Receiver rx(Parameters(c.eqLevel, c.limit));
-        ASSERT_EQ(rx.InitResult, 1);
-        const std::vector<double> input = Prbs(300);
-        std::vector<double> wave = input;
-        StderrCapture capture;
-        EXPECT_EQ(rx.GetWave(wave), 0);
-        EXPECT_EQ(capture.Text(), c.linesPerSample);
-        ExpectSameBits(wave, input);
-        EXPECT_EQ(rx.Message, Receiver::Untouched);
+        ExpectBlockRejected(rx, c.linesPerSample);
     }
 }
 
-TEST(CorvinaAmi, FailingRunAppendsItsSentenceWhereMsgPoints) {
+TEST(CorvinaAmi, FailingRunsAppendTheirSentenceWhereMsgPoints) {
     Receiver rx("(Corvina (EQ_Level 16))");
-    ASSERT_EQ(rx.InitResult, 1);
-    const char* const handedOut = rx.Message;
-    ASSERT_EQ(rx.MessageText(), LimitSentence);
-
-    std::vector<double> wave(10, 0.25);
-    StderrCapture capture;
-    EXPECT_EQ(rx.GetWave(wave), 0);
-    EXPECT_EQ(std::string(handedOut), LimitSentence + RunSentence);
-    EXPECT_EQ(rx.GetWave(wave), 0);
-    EXPECT_EQ(std::string(handedOut), LimitSentence + RunSentence + RunSentence);
-    ExpectSameBits(wave, std::vector<double>(10, 0.25));
-}
-
-TEST(CorvinaAmi, MessageStaysValidAndBoundedOverManyFailures) {
-    Receiver rx("(Corvina (EQ_Level 20))");
-    ASSERT_EQ(rx.InitResult, 1);
-    const char* const handedOut = rx.Message;
-    std::vector<double> wave(1, 0.0);
-    std::size_t length = 0;
-    {
-        StderrCapture capture;
-        for (int call = 0; call < 1000; ++call)
-            ASSERT_EQ(rx.GetWave(wave), 0);
-        length = std::strlen(handedOut);
-    }
-    EXPECT_GT(length, LimitSentence.size() + 10 * RunSentence.size());
-    EXPECT_LT(length, LimitSentence.size() + 1000 * RunSentence.size());
-    const std::string text(handedOut);
-    EXPECT_EQ(text.compare(0, LimitSentence.size(), LimitSentence), 0);
-    EXPECT_EQ((text.size() - LimitSentence.size()) % RunSentence.size(), 0u);
+    ExpectRunSentencesAppendedInPlace(rx, LimitSentence, RunSentence);
 }
 
 TEST(CorvinaAmi, BlocksFormOneContinuousWaveform) {

@@ -20,7 +20,7 @@ using namespace AmiTestSupport;
 using Kestrel::PortableMath::Tanh;
 
 constexpr double BitTime = 1.25e-10;
-constexpr double ClockSentinel = 12345.0;
+constexpr double ClockSentinel = Instance::ClockSentinel;
 const std::string RunSentence = "Error occurred in Dorado::Run(). ";
 const std::string SetupSentence = "Error occurred in Dorado::Setup(). ";
 const std::string VodLevelSentence =
@@ -53,43 +53,13 @@ Library& Dorado() {
 }
 
 // One AMI instance from AMI_Init to AMI_Close.
-class Transmitter {
+class Transmitter : public Instance {
 public:
     explicit Transmitter(const std::string& parameters, double samplesPerBit = 64.0)
-        : Transmitter(parameters, BitTime, BitTime / samplesPerBit) {}
-    Transmitter(const std::string& parameters, double bitTime, double sampleInterval) {
-        std::vector<char> text(parameters.begin(), parameters.end());
-        text.push_back('\0');
-        InitResult = Dorado().Init(nullptr, 0, 0, sampleInterval, bitTime, text.data(), nullptr,
-                                   &Handle, &Message);
-    }
-    ~Transmitter() {
-        if (Handle != nullptr) {
-            EXPECT_EQ(Dorado().Close(Handle), 1);
-        }
-    }
-    Transmitter(const Transmitter&) = delete;
-    Transmitter& operator=(const Transmitter&) = delete;
-
-    // Runs one block in place; checks that only the first clock time is written.
-    long GetWave(std::vector<double>& wave) {
-        double clockTimes[3] = {ClockSentinel, ClockSentinel, ClockSentinel};
-        const long result = Dorado().GetWave(wave.data(), static_cast<long>(wave.size()),
-                                             clockTimes, nullptr, Handle);
-        EXPECT_EQ(clockTimes[0], -1.0);
-        EXPECT_EQ(clockTimes[1], ClockSentinel);
-        EXPECT_EQ(clockTimes[2], ClockSentinel);
-        return result;
-    }
-
-    std::string MessageText() const { return Message == Untouched ? "" : Message; }
-
-    static char Untouched[];
-    long InitResult = -1;
-    void* Handle = nullptr;
-    char* Message = Untouched;
+        : Instance(Dorado(), parameters, BitTime, BitTime / samplesPerBit) {}
+    Transmitter(const std::string& parameters, double bitTime, double sampleInterval)
+        : Instance(Dorado(), parameters, bitTime, sampleInterval) {}
 };
-char Transmitter::Untouched[] = "untouched";
 
 // The transmitter's transfer: de-emphasis filter `filter` (table T(filter + 1)), the 12.5 GHz
 // pole, post * tanh(pre * w) of amplitude level `level`, then the final gain.
@@ -306,49 +276,13 @@ TEST(DoradoAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("VOD_Level ") + c.vodLevel + ", DE_Level " + c.deLevel);
         Transmitter tx(Parameters(c.vodLevel, c.deLevel));
-        ASSERT_EQ(tx.InitResult, 1);
-        const std::vector<double> input = Prbs(300);
-        std::vector<double> wave = input;
-        StderrCapture capture;
-        EXPECT_EQ(tx.GetWave(wave), 0);
-        EXPECT_EQ(capture.Text(), c.linesPerSample);
-        ExpectSameBits(wave, input);
-        EXPECT_EQ(tx.Message, Transmitter::Untouched);
+        ExpectBlockRejected(tx, c.linesPerSample);
     }
 }
 
-TEST(DoradoAmi, FailingRunAppendsItsSentenceWhereMsgPoints) {
+TEST(DoradoAmi, FailingRunsAppendTheirSentenceWhereMsgPoints) {
     Transmitter tx("(Dorado (VOD_Level 7) (DE_Level 7.5))");
-    ASSERT_EQ(tx.InitResult, 1);
-    const char* const handedOut = tx.Message;
-    ASSERT_EQ(tx.MessageText(), GainSentence);
-
-    std::vector<double> wave(10, 0.25);
-    StderrCapture capture;
-    EXPECT_EQ(tx.GetWave(wave), 0);
-    EXPECT_EQ(std::string(handedOut), GainSentence + RunSentence);
-    EXPECT_EQ(tx.GetWave(wave), 0);
-    EXPECT_EQ(std::string(handedOut), GainSentence + RunSentence + RunSentence);
-    ExpectSameBits(wave, std::vector<double>(10, 0.25));
-}
-
-TEST(DoradoAmi, MessageStaysValidAndBoundedOverManyFailures) {
-    Transmitter tx("(Dorado (VOD_Level 9) (DE_Level 1))");
-    ASSERT_EQ(tx.InitResult, 1);
-    const char* const handedOut = tx.Message;
-    std::vector<double> wave(1, 0.0);
-    std::size_t length = 0;
-    {
-        StderrCapture capture;
-        for (int call = 0; call < 1000; ++call)
-            ASSERT_EQ(tx.GetWave(wave), 0);
-        length = std::strlen(handedOut);
-    }
-    EXPECT_GT(length, GainSentence.size() + 10 * RunSentence.size());
-    EXPECT_LT(length, GainSentence.size() + 1000 * RunSentence.size());
-    const std::string text(handedOut);
-    EXPECT_EQ(text.compare(0, GainSentence.size(), GainSentence), 0);
-    EXPECT_EQ((text.size() - GainSentence.size()) % RunSentence.size(), 0u);
+    ExpectRunSentencesAppendedInPlace(tx, GainSentence, RunSentence);
 }
 
 TEST(DoradoAmi, BlockSplitsDoNotChangeTheWaveform) {
