@@ -4,10 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc)
+jobs=${KESTREL_JOBS:-$(nproc)}
 
 # --- packages -------------------------------------------------------------------------------
 packages=(cmake make g++ googletest libbenchmark-dev clang libclang-rt-14-dev)
+# Cross builds: Linux i386 (run under qemu-i386), Windows x86 and x86-64 (x86-64 run under Wine).
+packages+=(g++-multilib qemu-user g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -72,3 +74,27 @@ if ! "$fuzz_dir/tests/fuzz/ami_param_fuzz" -max_total_time=60 -timeout=10 -print
     exit 1
 fi
 grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)' "$fuzz_dir/fuzz.log" || true
+
+# --- build matrix: Linux i386, Windows x86, Windows x86-64 ----------------------------------
+echo "== Linux i386 (tests under qemu-i386)"
+build linux-i386 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-linux-i386.cmake"
+run_tests linux-i386
+
+echo "== Windows x86 (static checks only: 32-bit Wine cannot run here)"
+build windows-x86 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-windows-x86.cmake"
+run_tests windows-x86
+
+echo "== Windows x86-64 (tests under Wine)"
+build windows-x86_64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-windows-x86_64.cmake"
+# One Wine prefix and one wineserver for every program of the run: creating a prefix takes
+# seconds, starting a program in a ready one does not.
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine.XXXXXX")
+export WINEPREFIX
+wine_done() {
+    bash "$root/tools/wine64-run.sh" --kill-server || true
+    rm -rf "$WINEPREFIX"
+}
+trap wine_done EXIT
+bash "$root/tools/wine64-run.sh" --start-server
+run_tests windows-x86_64
+# --- end of build matrix ---------------------------------------------------------------------
