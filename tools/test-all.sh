@@ -96,9 +96,5 @@ wine_done() {
 }
 trap wine_done EXIT
 bash "$root/tools/wine64-run.sh" --start-server
-# Known difference under Wine, pending a fix in the trigonometric blocks: sin and cos of
-# arguments near 3.75e14 differ in the last bits from the Linux builds (platform sin/cos).
-wine_known_differences=-Trig.EveryBlockOverItsLimitsFallbacksAndMessages
-echo "test-all: NOTE: skipped under Wine until fixed: ${wine_known_differences#-}"
-GTEST_FILTER=$wine_known_differences run_tests windows-x86_64
+run_tests windows-x86_64
 # --- end of build matrix ---------------------------------------------------------------------
