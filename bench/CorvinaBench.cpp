@@ -2,11 +2,16 @@
 // through AMI_GetWave as a simulator calls it, and through the model driven the same way
 // with its banks evaluated side by side (fast) or with every filter block fired on its own
 // (reference). Counter "MAC/s": the 10,680 multiply-adds of the 38 filters per sample.
+// BM_CorvinaShareOfPeak sets AMI_GetWave against the machine's peak and the plain scalar
+// sums.
 #include "Corvina.h"
 #include "KestrelExport.h"
+#include "PeakMulAdd.h"
+#include "PlainScalarFilters.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstddef>
 #include <random>
 #include <vector>
@@ -25,7 +30,7 @@ constexpr double kSamplesPerBit = 64.0;
 constexpr std::size_t kBlock = 1024;
 constexpr double kMultiplyAddsPerSample = 32 * 324 + 6 * 52;
 
-// Bits of a pseudo-random pattern, smoothed a little, as a channel would hand them over.
+// A pseudo-random bit pattern, one level of +-0.5 per bit.
 std::vector<double> Wave(std::size_t size) {
     std::mt19937 random(7);
     std::vector<double> wave(size);
@@ -43,29 +48,6 @@ void SetCounters(benchmark::State& state) {
     state.counters["samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
     state.counters["MAC/s"] =
         benchmark::Counter(samples * kMultiplyAddsPerSample, benchmark::Counter::kIsRate);
-}
-
-void BM_CorvinaGetWave(benchmark::State& state) {
-    char parameters[] = "(Corvina (EQ_Level 5) (Limit 0))";
-    void* handle = nullptr;
-    char* message = nullptr;
-    if (AMI_Init(nullptr, 0, 0, kBitTime / kSamplesPerBit, kBitTime, parameters, nullptr, &handle,
-                 &message) != 1) {
-        state.SkipWithError("AMI_Init failed");
-        AMI_Close(handle);
-        return;
-    }
-    const std::vector<double> input = Wave(kBlock);
-    std::vector<double> wave(kBlock);
-    double clockTimes[kBlock + 1];
-    for (auto _ : state) {
-        wave = input;
-        AMI_GetWave(wave.data(), static_cast<long>(kBlock), clockTimes, nullptr, handle);
-        benchmark::DoNotOptimize(wave.data());
-        benchmark::ClobberMemory();
-    }
-    AMI_Close(handle);
-    SetCounters(state);
 }
 
 // Argument: 1 for the reference evaluation, 0 for the fast one.
@@ -101,7 +83,100 @@ void BM_CorvinaRun(benchmark::State& state) {
     SetCounters(state);
 }
 
+class ReceiverInstance {
+public:
+    ReceiverInstance() {
+        char parameters[] = "(Corvina (EQ_Level 5) (Limit 0))";
+        char* message = nullptr;
+        m_bReady = AMI_Init(nullptr, 0, 0, kBitTime / kSamplesPerBit, kBitTime, parameters, nullptr,
+                            &m_pHandle, &message) == 1;
+    }
+    ~ReceiverInstance() { AMI_Close(m_pHandle); }
+    ReceiverInstance(const ReceiverInstance&) = delete;
+    ReceiverInstance& operator=(const ReceiverInstance&) = delete;
+
+    bool Ready() const { return m_bReady; }
+    void GetWave(std::vector<double>& wave) {
+        AMI_GetWave(wave.data(), static_cast<long>(wave.size()), m_adClockTimes, nullptr,
+                    m_pHandle);
+    }
+
+private:
+    void* m_pHandle = nullptr;
+    bool m_bReady = false;
+    double m_adClockTimes[kBlock + 1] = {};
+};
+
+// The receiver's AMI_GetWave, the machine's peak (widest vectors) and the plain scalar sums,
+// timed in turn within each iteration so that all three see the same load on a shared
+// machine. Counters: "of peak" and "x plain", the receiver's multiply-add rate over each.
+void BM_CorvinaShareOfPeak(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    ReceiverInstance receiver;
+    if (!receiver.Ready()) {
+        state.SkipWithError("AMI_Init failed");
+        return;
+    }
+    KestrelBench::PeakLoop peak(Kestrel::FIRBank::Best());
+    std::vector<std::size_t> tapCounts(32, 324);
+    tapCounts.insert(tapCounts.end(), 6, 52);
+    KestrelBench::PlainScalarFilters plain(tapCounts);
+    const std::size_t plainSamples = 64;
+    std::vector<double> plainOutputs(plainSamples * plain.NumberOfFilters());
+    const std::vector<double> input = Wave(kBlock);
+    std::vector<double> wave(kBlock);
+    double receiverSeconds = 0.0;
+    double peakSeconds = 0.0;
+    double peakMultiplyAdds = 0.0;
+    double plainSeconds = 0.0;
+    for (auto _ : state) {
+        wave = input;
+        const auto start = Clock::now();
+        receiver.GetWave(wave);
+        const auto received = Clock::now();
+        peakMultiplyAdds += peak.Run(2048);
+        const auto peaked = Clock::now();
+        plain.Run(input.data(), plainSamples, plainOutputs.data());
+        const auto plained = Clock::now();
+        receiverSeconds += std::chrono::duration<double>(received - start).count();
+        peakSeconds += std::chrono::duration<double>(peaked - received).count();
+        plainSeconds += std::chrono::duration<double>(plained - peaked).count();
+        benchmark::DoNotOptimize(wave.data());
+        benchmark::DoNotOptimize(plainOutputs.data());
+    }
+    benchmark::DoNotOptimize(peak.Total());
+    const double receiverRate =
+        static_cast<double>(state.iterations()) * kBlock * kMultiplyAddsPerSample / receiverSeconds;
+    const double peakRate = peakMultiplyAdds / peakSeconds;
+    const double plainRate = static_cast<double>(state.iterations()) * plainSamples *
+                             plain.MultiplyAddsPerSample() / plainSeconds;
+    state.counters["receiver MAC/s"] = receiverRate;
+    state.counters["peak MAC/s"] = peakRate;
+    state.counters["plain MAC/s"] = plainRate;
+    state.counters["of peak"] = receiverRate / peakRate;
+    state.counters["x plain"] = receiverRate / plainRate;
+    state.SetLabel(Kestrel::FIRBank::Name(Kestrel::FIRBank::Best()));
+}
+
+void BM_CorvinaGetWave(benchmark::State& state) {
+    ReceiverInstance receiver;
+    if (!receiver.Ready()) {
+        state.SkipWithError("AMI_Init failed");
+        return;
+    }
+    const std::vector<double> input = Wave(kBlock);
+    std::vector<double> wave(kBlock);
+    for (auto _ : state) {
+        wave = input;
+        receiver.GetWave(wave);
+        benchmark::DoNotOptimize(wave.data());
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state);
+}
+
 BENCHMARK(BM_CorvinaGetWave);
+BENCHMARK(BM_CorvinaShareOfPeak)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorvinaRun)->Arg(0)->Arg(1);
 
 } // namespace

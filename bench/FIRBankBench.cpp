@@ -3,30 +3,21 @@
 //
 // Counters: "MAC/s" multiply-adds per second (one per tap per filter per sample),
 // "samples/s" input samples per second.
-#include "CircularBuffer.h"
 #include "FIRBank.h"
 #include "PeakMulAdd.h"
+#include "PlainScalarFilters.h"
+#include "RandomValues.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <random>
 #include <vector>
 
 namespace {
 
 using Kestrel::FIRBank;
-
-std::vector<double> RandomValues(std::size_t count, unsigned seed) {
-    std::mt19937_64 random(seed);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
-    std::vector<double> values(count);
-    for (double& v : values)
-        v = value(random);
-    return values;
-}
+using KestrelBench::RandomValues;
 
 void SetCounters(benchmark::State& state, double multiplyAddsPerSample, double samples) {
     state.counters["MAC/s"] =
@@ -79,50 +70,27 @@ void BM_FIRBank(benchmark::State& state) {
                 static_cast<double>(state.iterations()) * samples);
 }
 
-// The same sums the plain way: each filter its own circular history (as a buffer with
-// wrapping indices keeps it) and one sequential loop over its taps. Arguments: pairs of
-// (filters, taps per filter), two of them; the receiver's sums are 32 x 324 and 6 x 52.
+// The same sums the plain way. Arguments: pairs of (filters, taps per filter), two of them;
+// the receiver's sums are 32 x 324 and 6 x 52.
 void BM_PlainScalarFilters(benchmark::State& state) {
     std::vector<std::size_t> tapCounts;
     for (int a = 0; a < 4; a += 2)
         for (std::int64_t k = 0; k < state.range(a); ++k)
             tapCounts.push_back(static_cast<std::size_t>(state.range(a + 1)));
-    const std::size_t filters = tapCounts.size();
-    std::vector<std::vector<double>> taps;
-    std::vector<std::vector<double>> memory;
-    std::vector<Kestrel::CircularBuffer<double>> histories(filters);
-    double multiplyAdds = 0.0;
-    for (std::size_t k = 0; k < filters; ++k) {
-        taps.push_back(RandomValues(tapCounts[k], static_cast<unsigned>(k)));
-        memory.emplace_back(tapCounts[k] + 2, 0.0);
-        histories[k].SetBuffer(memory[k].data(), memory[k].size(), 1, 0);
-        multiplyAdds += static_cast<double>(tapCounts[k]);
-    }
+    KestrelBench::PlainScalarFilters filters(tapCounts);
     const std::size_t samples = 1024;
     const std::vector<double> input = RandomValues(samples, 2);
-    std::vector<double> output(samples * filters);
-
+    std::vector<double> output(samples * filters.NumberOfFilters());
     for (auto _ : state) {
-        for (std::size_t n = 0; n < samples; ++n) {
-            for (std::size_t k = 0; k < filters; ++k) {
-                Kestrel::CircularBuffer<double>& history = histories[k];
-                const std::size_t depth = history.GetSize();
-                const double* h = taps[k].data();
-                history[depth - 1] = input[n];
-                double y = 0.0;
-                for (std::size_t m = 0; m < tapCounts[k]; ++m)
-                    y = y + h[m] * history[depth - 1 - m];
-                output[n * filters + k] = y;
-                history.Advance();
-            }
-        }
+        filters.Run(input.data(), samples, output.data());
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
-    SetCounters(state, multiplyAdds, static_cast<double>(state.iterations()) * samples);
+    SetCounters(state, filters.MultiplyAddsPerSample(),
+                static_cast<double>(state.iterations()) * samples);
 }
 
-// Arguments: kernel. 4 KiB of data: well inside L1.
+// Argument: kernel.
 void BM_PeakMulAdd(benchmark::State& state) {
     const auto kernel = static_cast<FIRBank::Kernel>(state.range(0));
     if (!FIRBank::IsSupported(kernel)) {
@@ -130,32 +98,11 @@ void BM_PeakMulAdd(benchmark::State& state) {
         return;
     }
     state.SetLabel(FIRBank::Name(kernel));
-    const std::size_t size = 512;
-    std::unique_ptr<double[]> storage(new double[size + 8]);
-    double* data = storage.get();
-    while (reinterpret_cast<std::uintptr_t>(data) % 64 != 0)
-        ++data;
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = 1e-6 * static_cast<double>(i % 7 + 1);
-    const std::size_t repeats = 64;
+    KestrelBench::PeakLoop peak(kernel);
     double multiplyAdds = 0.0;
-    double total = 0.0;
-    for (auto _ : state) {
-        double count = 0.0;
-        switch (kernel) {
-        case FIRBank::Kernel::SSE2:
-            total += KestrelBench::PeakSSE2(data, size, repeats, count);
-            break;
-        case FIRBank::Kernel::AVX2:
-            total += KestrelBench::PeakAVX2(data, size, repeats, count);
-            break;
-        case FIRBank::Kernel::AVX512:
-            total += KestrelBench::PeakAVX512(data, size, repeats, count);
-            break;
-        }
-        multiplyAdds += count;
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        multiplyAdds += peak.Run(64);
+    benchmark::DoNotOptimize(peak.Total());
     state.counters["MAC/s"] = benchmark::Counter(multiplyAdds, benchmark::Counter::kIsRate);
 }
 

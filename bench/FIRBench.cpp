@@ -3,23 +3,16 @@
 //
 // Counters: "MAC/s" multiply-adds per second (one per tap per sample), "samples/s".
 #include "FIR.h"
+#include "RandomValues.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <random>
 #include <vector>
 
 namespace {
 
-std::vector<double> RandomValues(std::size_t count, unsigned seed) {
-    std::mt19937_64 random(seed);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
-    std::vector<double> values(count);
-    for (double& v : values)
-        v = value(random);
-    return values;
-}
+using KestrelBench::RandomValues;
 
 // Argument: taps.
 void BM_FIRRun(benchmark::State& state) {

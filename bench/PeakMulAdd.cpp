@@ -1,5 +1,6 @@
 #include "PeakMulAdd.h"
 
+#include <cstdint>
 #include <immintrin.h>
 
 namespace KestrelBench {
@@ -94,6 +95,30 @@ __attribute__((target("avx512f"))) double PeakAVX512(const double* pdData, std::
     for (const __m512d& s : sum)
         total = _mm512_add_pd(total, s);
     return _mm512_reduce_add_pd(total);
+}
+
+PeakLoop::PeakLoop(Kestrel::FIRBank::Kernel kernel)
+    : m_Kernel(kernel), m_pdStorage(new double[kSize + 8]), m_pdData(m_pdStorage.get()) {
+    while (reinterpret_cast<std::uintptr_t>(m_pdData) % 64 != 0)
+        ++m_pdData;
+    for (std::size_t i = 0; i < kSize; ++i)
+        m_pdData[i] = 1e-6 * static_cast<double>(i % 7 + 1);
+}
+
+double PeakLoop::Run(std::size_t iRepeats) {
+    double multiplyAdds = 0.0;
+    switch (m_Kernel) {
+    case Kestrel::FIRBank::Kernel::SSE2:
+        m_dTotal += PeakSSE2(m_pdData, kSize, iRepeats, multiplyAdds);
+        break;
+    case Kestrel::FIRBank::Kernel::AVX2:
+        m_dTotal += PeakAVX2(m_pdData, kSize, iRepeats, multiplyAdds);
+        break;
+    case Kestrel::FIRBank::Kernel::AVX512:
+        m_dTotal += PeakAVX512(m_pdData, kSize, iRepeats, multiplyAdds);
+        break;
+    }
+    return multiplyAdds;
 }
 
 } // namespace KestrelBench
