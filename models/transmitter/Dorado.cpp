@@ -2,7 +2,7 @@
 
 #include <cassert>
 #include <initializer_list>
-#include <iterator>
+#include <type_traits>
 
 using Kestrel::DFModel;
 
@@ -136,6 +136,24 @@ bool Dorado::Setup() {
 
     InputPort.SetRate(1);
     OutputPort.SetRate(1);
+    m_bFilterBanksReady = ok && SetUpFilterBanks();
+    return ok;
+}
+
+// Lays every bank's taps out side by side, as its filters' Setup made them.
+bool Dorado::SetUpFilterBanks() {
+    auto setUp = [](auto& filters, Kestrel::FIRBank& bank) {
+        constexpr std::size_t count = std::extent_v<std::remove_reference_t<decltype(filters)>>;
+        const double* taps[count];
+        int tapCounts[count];
+        for (std::size_t k = 0; k < count; ++k) {
+            taps[k] = filters[k].m_pdTaps;
+            tapCounts[k] = filters[k].NumberOfTaps;
+        }
+        return bank.Setup(count, taps, tapCounts);
+    };
+    bool ok = setUp(Subnetwork1.Filters, m_DeemphasisFilters);
+    ok &= setUp(Subnetwork3.Filters, m_PoleFilters);
     return ok;
 }
 
@@ -155,20 +173,48 @@ bool Dorado::Initialize() {
 
     bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Initialize(); });
+    m_DeemphasisFilters.Clear();
+    m_PoleFilters.Clear();
     return ok;
 }
 
 // A response bank: the splitter, the filters from the last to the first, then the selector
-// behind its level source and rounder.
-template <typename Bank> bool Dorado::RunResponseBank(Bank& bank) {
+// behind its level source and rounder. Through the FIRBank the filters are evaluated together,
+// from the sample that the bank's Fork has copied to each of them.
+template <typename Bank>
+bool Dorado::RunResponseBank(Bank& bank, Kestrel::FIRBank& filters, const double* pdUpcoming,
+                             std::size_t iUpcoming) {
     bool ok = bank.Split.Run();
-    for (std::size_t k = std::size(bank.Filters); k-- > 0;)
-        ok &= bank.Filters[k].Run();
+    constexpr std::size_t count = std::extent_v<decltype(Bank::Filters)>;
+    if (ReferenceEvaluation || !m_bFilterBanksReady) {
+        for (std::size_t k = count; k-- > 0;)
+            ok &= bank.Filters[k].Run();
+    } else {
+        filters.Run(bank.Filters[0].Input[0], pdUpcoming, iUpcoming);
+        for (std::size_t k = count; k-- > 0;)
+            bank.Filters[k].Output[0] = filters.Output(k);
+    }
     ok &= bank.Level.Run();
     ok &= bank.Rounder.Run();
     bank.LevelMux.ControlValue = bank.ControlBuffer[0];
     ok &= bank.LevelMux.Run();
     return ok;
+}
+
+// The output-pole bank's next inputs as the selected de-emphasis filter's outputs, already
+// evaluated ahead, will make them through the de-emphasis selector. Only a hint for the pole
+// bank's FIRBank, which checks it against the inputs that do come.
+std::size_t Dorado::PredictPoleInputs() {
+    const int level = Subnetwork1.ControlBuffer[0];
+    // While results ahead remain, the pole bank needs no new hint.
+    if (ReferenceEvaluation || !m_bFilterBanksReady || m_PoleFilters.EvaluatedAhead() > 0 ||
+        level < 0 || level >= DeemphasisFilterCount)
+        return 0;
+    const auto filter = static_cast<std::size_t>(DeemphasisFilterCount - 1 - level);
+    const std::size_t count = m_DeemphasisFilters.EvaluatedAhead();
+    for (std::size_t i = 0; i < count; ++i)
+        m_adPredictedPoleInputs[i] = m_DeemphasisFilters.OutputAhead(filter, i + 1);
+    return count;
 }
 
 bool Dorado::RunAmplitudeStage() {
@@ -196,11 +242,13 @@ bool Dorado::RunAmplitudeStage() {
 // own input whatever is selected.
 bool Dorado::Run() {
     InputPort.Copy(0, NetworkInput, 0, 1);
-    bool ok = RunResponseBank(Subnetwork1);
-    ok &= RunResponseBank(Subnetwork3);
+    bool ok =
+        RunResponseBank(Subnetwork1, m_DeemphasisFilters, m_pdUpcomingInputs, m_iUpcomingInputs);
+    ok &= RunResponseBank(Subnetwork3, m_PoleFilters, m_adPredictedPoleInputs, PredictPoleInputs());
     ok &= RunAmplitudeStage();
     ok &= FinalGain.Run();
     NetworkOutput.Copy(0, OutputPort, 0, 1);
+    SetUpcomingInputs(nullptr, 0);
     return ok;
 }
 

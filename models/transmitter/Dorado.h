@@ -11,6 +11,7 @@
 #include "ConnectionTable.h"
 #include "ConstUnTimed.h"
 #include "DFModel.h"
+#include "FIRBank.h"
 #include "Fork.h"
 #include "Gain.h"
 #include "Mux.h"
@@ -148,12 +149,30 @@ public:
     DoubleBuffer NetworkInput;
     DoubleBuffer NetworkOutput;
 
+    // How the filters of the two banks are evaluated. Each bank's filters read one sample, the
+    // copies its Fork has just made, so by default they run side by side through a FIRBank,
+    // with the same bits as firing each filter block on its own. With ReferenceEvaluation set
+    // (before Initialize) every filter block fires itself: the plain evaluation, for tests and
+    // benchmarks to compare with.
+    bool ReferenceEvaluation = false;
+    // The network inputs that will follow the one in InputPort, for the next Run only: the
+    // de-emphasis bank, which filters the network input, then evaluates them ahead. A hint for
+    // speed; whatever inputs do come are filtered exactly.
+    void SetUpcomingInputs(const double* pdInputs, std::size_t iCount) {
+        m_pdUpcomingInputs = pdInputs;
+        m_iUpcomingInputs = iCount;
+    }
+
 private:
     using ConnectionTable = Kestrel::ConnectionTable<WireCount>;
     // The 75 wires in the order in which Initialize creates them.
     ConnectionTable Connections();
 
-    template <typename Bank> bool RunResponseBank(Bank& bank);
+    bool SetUpFilterBanks();
+    template <typename Bank>
+    bool RunResponseBank(Bank& bank, Kestrel::FIRBank& filters, const double* pdUpcoming,
+                         std::size_t iUpcoming);
+    std::size_t PredictPoleInputs();
     bool RunAmplitudeStage();
 
     template <typename Visit> void ForEachBlock(Visit visit);
@@ -164,4 +183,12 @@ private:
     // run: the integer one for the selectors' control wires, the other for samples.
     double* m_pdWireMemory[WireCount] = {};
     int* m_piWireMemory[WireCount] = {};
+
+    // The side-by-side evaluation of sub-networks 1 and 3's filters, laid out by Setup.
+    Kestrel::FIRBank m_DeemphasisFilters;
+    Kestrel::FIRBank m_PoleFilters;
+    bool m_bFilterBanksReady = false;
+    const double* m_pdUpcomingInputs = nullptr;
+    std::size_t m_iUpcomingInputs = 0;
+    double m_adPredictedPoleInputs[Kestrel::FIRBank::MaxAhead] = {};
 };
