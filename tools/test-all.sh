@@ -47,8 +47,8 @@ run_tests() { # run_tests <dir>
     (cd "$root/build/$1" && ctest --output-on-failure -j "$jobs")
 }
 
-echo "== Linux x86-64"
-build linux-x86_64
+echo "== Linux x86-64 (the benchmarks are built, not run: README, \"Performance\")"
+build linux-x86_64 -DKESTREL_BUILD_BENCH=ON
 run_tests linux-x86_64
 
 echo "== Linux x86-64, AddressSanitizer and UndefinedBehaviorSanitizer"
