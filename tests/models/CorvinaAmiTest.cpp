@@ -31,7 +31,7 @@ const std::string LimitSentence =
     "AMI_Init arguments.  The model will use the default setting. ";
 
 Library& Corvina() {
-    static Library library(CORVINA_LIBRARY);
+    static Library library(KESTREL_MODEL_CORVINA);
     return library;
 }
 
