@@ -48,7 +48,7 @@ const AmplitudeLevel Amplitude[8] = {
 };
 
 Library& Dorado() {
-    static Library library(DORADO_LIBRARY);
+    static Library library(KESTREL_MODEL_DORADO);
     return library;
 }
 
