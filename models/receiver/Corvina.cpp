@@ -159,7 +159,8 @@ bool Corvina::Setup() {
     return ok;
 }
 
-// Lays every bank's taps out side by side, as its filters' Setup made them.
+// Lays every bank's taps out side by side, as its filters' Setup made them. A bank evaluates
+// plain convolutions only: a filter that resamples keeps its bank on the blocks' own Run.
 bool Corvina::SetUpFilterBanks() {
     auto setUp = [](auto& filters, Kestrel::FIRBank& bank) {
         constexpr std::size_t count =
@@ -167,6 +168,8 @@ bool Corvina::SetUpFilterBanks() {
         const double* taps[count];
         int tapCounts[count];
         for (std::size_t k = 0; k < count; ++k) {
+            if (filters[k].Decimation != 1 || filters[k].Interpolation != 1)
+                return false;
             taps[k] = filters[k].m_pdTaps;
             tapCounts[k] = filters[k].NumberOfTaps;
         }
