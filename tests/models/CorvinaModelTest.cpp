@@ -1,105 +1,63 @@
-// The receiver model's life cycle: repeated Setup and Initialize, Finalize before the
-// destructor, destruction right after construction. Leaks and double frees show under the
-// sanitizer build.
+// The receiver model's life cycle, and what it keeps fixed whatever its parameters.
 #include "Corvina.h"
+#include "ModelLifeCycleChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
-class Ports {
-public:
-    explicit Ports(Corvina& model) : m_Model(model) {
-        model.InputPort.SetBuffer(&m_dInput, 1, 1, 0);
-        model.OutputPort.SetBuffer(&m_dOutput, 1, 1, 0);
-    }
-    std::vector<double> Run(const std::vector<double>& input) {
-        std::vector<double> output;
-        for (double x : input) {
-            m_Model.InputPort[0] = x;
-            EXPECT_TRUE(m_Model.Run());
-            output.push_back(m_Model.OutputPort[0]);
-        }
-        return output;
-    }
-
-private:
-    Corvina& m_Model;
-    double m_dInput = 0.0;
-    double m_dOutput = 0.0;
-};
-
-std::vector<double> Steps() {
-    std::vector<double> wave(600, 0.0);
-    for (std::size_t i = 0; i < wave.size(); ++i)
-        wave[i] = (i / 64) % 3 == 1 ? 0.5 : -0.5;
-    return wave;
-}
-
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
+using namespace ModelLifeCycleChecks;
 
 TEST(CorvinaModel, RepeatedSetupAndInitializeRestartFromZeroState) {
-    Corvina fresh;
-    fresh.EQ_Level = 9;
-    Ports freshPorts(fresh);
-    ASSERT_TRUE(fresh.Setup());
-    ASSERT_TRUE(fresh.Initialize());
-    const std::vector<double> expected = freshPorts.Run(Steps());
-
-    Corvina model;
-    model.EQ_Level = 9;
-    Ports ports(model);
-    ASSERT_TRUE(model.Setup());
-    ASSERT_TRUE(model.Setup());
-    ASSERT_TRUE(model.Initialize());
-    ports.Run(Steps());
-    ASSERT_TRUE(model.Initialize());
-    EXPECT_TRUE(SameBits(ports.Run(Steps()), expected));
-
-    // A full second life cycle on the same object after Finalize.
-    ASSERT_TRUE(model.Finalize());
-    ASSERT_TRUE(model.Setup());
-    ASSERT_TRUE(model.Initialize());
-    EXPECT_TRUE(SameBits(ports.Run(Steps()), expected));
-    ASSERT_TRUE(model.Finalize());
+    ExpectRepeatedSetupAndInitializeRestartFromZeroState<Corvina>(
+        [](Corvina& model) { model.EQ_Level = 9; });
 }
 
 TEST(CorvinaModel, DestructionAtAnyStageFreesEverythingOnce) {
-    { Corvina constructed; }
-    {
-        Corvina setUp;
-        EXPECT_TRUE(setUp.Setup());
-    }
-    {
-        Corvina initialized;
-        Ports ports(initialized);
-        EXPECT_TRUE(initialized.Setup());
-        EXPECT_TRUE(initialized.Initialize());
-        ports.Run(Steps());
-    }
-    {
-        Corvina finalized;
-        EXPECT_TRUE(finalized.Setup());
-        EXPECT_TRUE(finalized.Initialize());
-        EXPECT_TRUE(finalized.Finalize());
-        finalized.DeleteBuffers();
-        finalized.DeleteArrayParameters();
-    }
+    ExpectDestructionAtAnyStageFreesEverythingOnce<Corvina>();
 }
 
 TEST(CorvinaModel, AllZeroInputGivesAllZeroOutput) {
     Corvina model;
     model.Limit = 1;
-    Ports ports(model);
+    Ports<Corvina> ports(model);
     ASSERT_TRUE(model.Setup());
     ASSERT_TRUE(model.Initialize());
     for (double y : ports.Run(std::vector<double>(400, 0.0)))
         ASSERT_EQ(y, 0.0);
+}
+
+TEST(CorvinaModel, PoleStaysAt15GHzAndTapsFollowTheRate) {
+    struct Case {
+        double samplesPerBit;
+        int equalizerTaps;
+        int poleTaps;
+    };
+    const Case cases[] = {{1, 6, 1}, {8, 41, 7}, {32, 162, 26}, {64, 324, 52}, {128, 648, 103}};
+    for (const Case& c : cases) {
+        for (double level : {0.0, 15.0, 16.0}) {
+            Corvina model;
+            model.SamplesPerBit = c.samplesPerBit;
+            model.EQ_Level = level;
+            model.Limit = level / 15.0;
+            ASSERT_TRUE(model.Setup());
+            EXPECT_EQ(model.Subnetwork4.Selector, 4.0);
+            EXPECT_EQ(model.Subnetwork4.Level.Value, 4.0);
+            for (const auto* bank : {&model.Subnetwork1.Filters, &model.Subnetwork2.Filters})
+                for (const auto& filter : *bank)
+                    EXPECT_EQ(filter.NumberOfTaps, c.equalizerTaps);
+            for (const auto& filter : model.Subnetwork4.Filters)
+                EXPECT_EQ(filter.NumberOfTaps, c.poleTaps);
+        }
+    }
+    Corvina model;
+    ASSERT_TRUE(model.Setup());
+    EXPECT_EQ(model.Subnetwork1.BitRate, 7999999999.999999);
+    EXPECT_EQ(model.Subnetwork2.Filters[0].SampleRate, 511999999999.99994);
+    EXPECT_EQ(model.Subnetwork1.OutputGain.GainValue, 0.8327);
+    EXPECT_EQ(model.Subnetwork2.OutputGain.GainValue, 2.985);
 }
 
 } // namespace
