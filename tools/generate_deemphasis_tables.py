@@ -17,7 +17,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from generate_response_tables import literal, rows, solve, write  # noqa: E402
+from generate_response_tables import Corrector, literal, response_sums, rows, write  # noqa: E402
 
 # Each table must meet its row of figures: the value at 0 ps, the peak at 28 ps, the window of
 # the first zero crossing, the minimum and its time, the value at 316 ps, the area (sum of the
@@ -30,14 +30,14 @@ from generate_response_tables import literal, rows, solve, write  # noqa: E402
 #   1. A parametric pulse built piece by piece so that it passes exactly through the given
 #      points: a rise from the 0 ps value to the peak, a fall through zero to the minimum, and
 #      a tail from the minimum to the 316 ps value (for T8 with one positive ring).
-#   2. A smooth correction, the least-norm combination of Gaussian bumps that leaves those
-#      points in place and moves the area and the 4 GHz response exactly onto the targets.
+#   2. A smooth correction (the receiver generator's Corrector), the least-norm combination of
+#      Gaussian bumps that leaves those points in place and moves the area and the 4 GHz
+#      response exactly onto the targets.
 #   3. A search over the pulse parameters keeps, among the candidates that pass every check of
 #      the outline, the one that needs the smallest correction.
 
 POINTS = 80
 STEP = 4e-12
-BOOST_FREQUENCY = 4e9
 PEAK_INDEX = 7  # 28 ps
 
 # (value at 0 ps, peak, first crossing after entry, minimum, minimum entry, value at 316 ps,
@@ -61,47 +61,9 @@ def stamps():
     return [i * STEP for i in range(POINTS)]
 
 
-def response_sums(h, t):
-    """Sum of the values, and the real and imaginary parts of their 4 GHz transform."""
-    total, re, im = 0.0, 0.0, 0.0
-    w = 2.0 * math.pi * BOOST_FREQUENCY
-    for v, s in zip(h, t):
-        total += v
-        re += v * math.cos(w * s)
-        im -= v * math.sin(w * s)
-    return total, re, im
-
-
 def area_and_boost(h, t):
     total, re, im = response_sums(h, t)
     return total * STEP, 20.0 * math.log10(math.hypot(re, im) / abs(total))
-
-
-class Corrector:
-    """Least-norm smooth correction that fixes the anchor points and sets the sum and the
-    4 GHz transform (weights: Gaussian kernel, zero at 0 ps)."""
-
-    def __init__(self, anchors, t, width):
-        n = POINTS
-        weight = [0.0 if i == 0 else 1.0 for i in range(n)]
-        kernel = [[weight[i] * weight[j] * math.exp(-0.5 * ((i - j) / width) ** 2)
-                   for j in range(n)] for i in range(n)]
-        w = 2.0 * math.pi * BOOST_FREQUENCY
-        constraint_rows = [[1.0 if i == a else 0.0 for i in range(n)] for a in anchors]
-        constraint_rows.append([1.0] * n)
-        constraint_rows.append([math.cos(w * s) for s in t])
-        constraint_rows.append([-math.sin(w * s) for s in t])
-        self.rows = constraint_rows
-        self.columns = [[sum(kernel[i][j] * row[j] for j in range(n)) for i in range(n)]
-                        for row in constraint_rows]
-        self.gram = [[sum(r[i] * c[i] for i in range(n)) for c in self.columns]
-                     for r in constraint_rows]
-
-    def correct(self, h, targets):
-        residual = [g - sum(r[i] * h[i] for i in range(POINTS)) for r, g in zip(self.rows, targets)]
-        lam = solve(self.gram, residual)
-        delta = [sum(l * c[i] for l, c in zip(lam, self.columns)) for i in range(POINTS)]
-        return [v + d for v, d in zip(h, delta)], delta
 
 
 def pulse(fig, rings, params):
@@ -141,16 +103,6 @@ def pulse(fig, rings, params):
     return h
 
 
-def sign_changes(values):
-    changes, previous = 0, None
-    for v in values:
-        s = v > 0.0
-        if previous is not None and s != previous:
-            changes += 1
-        previous = s
-    return changes
-
-
 def outline_faults(h, fig, rings):
     """Every way in which h misses the outline (an empty list when it fits)."""
     v0, peak, crossing, minimum, im, v_end = fig[:6]
@@ -182,7 +134,7 @@ def outline_faults(h, fig, rings):
 def fit_table(k):
     fig, rings, t = FIGURES[k], RINGS[k], stamps()
     v0, peak, crossing, minimum, im, v_end, area, boost = fig
-    corrector = Corrector([PEAK_INDEX, im, POINTS - 1], t, 2.0)
+    corrector = Corrector([PEAK_INDEX, im, POINTS - 1], t, 2.0, early=1)
     best = None
     ring_amps = [0.0] if not rings else [0.02, 0.04, 0.07, 0.1, 0.15, 0.2]
     for rise_width in (2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0):

@@ -216,11 +216,12 @@ def solve(matrix, rhs):
 
 class Corrector:
     """Least-norm smooth correction that fixes the anchor points and sets the sum and the
-    4 GHz transform (weights: Gaussian kernel, zero over the early samples)."""
+    4 GHz transform (weights: Gaussian kernel, zero over the first `early` samples). The
+    transmitter's generator uses it too."""
 
-    def __init__(self, anchors, stamps, width):
-        n = EQ_POINTS
-        weight = [0.0 if i < EARLY_POINTS else 1.0 for i in range(n)]
+    def __init__(self, anchors, stamps, width, early=EARLY_POINTS):
+        n = len(stamps)
+        weight = [0.0 if i < early else 1.0 for i in range(n)]
         kernel = [[weight[i] * weight[j] * math.exp(-0.5 * ((i - j) / width) ** 2)
                    for j in range(n)] for i in range(n)]
         w = 2.0 * math.pi * BOOST_FREQUENCY
@@ -235,10 +236,10 @@ class Corrector:
         self.gram = [[sum(r[i] * c[i] for i in range(n)) for c in self.columns] for r in rows]
 
     def correct(self, h, targets):
-        residual = [t - sum(r[i] * h[i] for i in range(EQ_POINTS))
-                    for r, t in zip(self.rows, targets)]
+        n = len(h)
+        residual = [t - sum(r[i] * h[i] for i in range(n)) for r, t in zip(self.rows, targets)]
         lam = solve(self.gram, residual)
-        delta = [sum(l * c[i] for l, c in zip(lam, self.columns)) for i in range(EQ_POINTS)]
+        delta = [sum(l * c[i] for l, c in zip(lam, self.columns)) for i in range(n)]
         return [v + d for v, d in zip(h, delta)], delta
 
 

@@ -1,9 +1,12 @@
-// Set-up of one time-response filter of a model's response bank from a static table.
+// Set-up of a model's response bank: each time-response filter from a static table, and the
+// bank's filters laid out side by side for their evaluation together.
 #pragma once
 
+#include "FIRBank.h"
 #include "TimeResponseFIR.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace Kestrel {
 
@@ -21,6 +24,18 @@ inline bool SetupResponseFilter(TimeResponseFIR& filter, const double* response,
     filter.m_iTimeStampsSize = count;
     filter.SampleRate = sampleRate;
     return filter.Setup();
+}
+
+// Copies the taps of a bank's filters, as their Setup made them, into the FIRBank that
+// evaluates them side by side.
+template <std::size_t N> bool SetupFilterBank(const TimeResponseFIR (&filters)[N], FIRBank& bank) {
+    const double* taps[N];
+    int tapCounts[N];
+    for (std::size_t k = 0; k < N; ++k) {
+        taps[k] = filters[k].m_pdTaps;
+        tapCounts[k] = filters[k].NumberOfTaps;
+    }
+    return bank.Setup(N, taps, tapCounts);
 }
 
 } // namespace Kestrel

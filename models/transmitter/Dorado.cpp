@@ -1,4 +1,5 @@
 #include "Dorado.h"
+#include "ResponseFilterSetup.h"
 
 #include <cassert>
 #include <initializer_list>
@@ -142,18 +143,8 @@ bool Dorado::Setup() {
 
 // Lays every bank's taps out side by side, as its filters' Setup made them.
 bool Dorado::SetUpFilterBanks() {
-    auto setUp = [](auto& filters, Kestrel::FIRBank& bank) {
-        constexpr std::size_t count = std::extent_v<std::remove_reference_t<decltype(filters)>>;
-        const double* taps[count];
-        int tapCounts[count];
-        for (std::size_t k = 0; k < count; ++k) {
-            taps[k] = filters[k].m_pdTaps;
-            tapCounts[k] = filters[k].NumberOfTaps;
-        }
-        return bank.Setup(count, taps, tapCounts);
-    };
-    bool ok = setUp(Subnetwork1.Filters, m_DeemphasisFilters);
-    ok &= setUp(Subnetwork3.Filters, m_PoleFilters);
+    bool ok = Kestrel::SetupFilterBank(Subnetwork1.Filters, m_DeemphasisFilters);
+    ok &= Kestrel::SetupFilterBank(Subnetwork3.Filters, m_PoleFilters);
     return ok;
 }
 
