@@ -27,11 +27,14 @@ inline bool SetupResponseFilter(TimeResponseFIR& filter, const double* response,
 }
 
 // Copies the taps of a bank's filters, as their Setup made them, into the FIRBank that
-// evaluates them side by side.
+// evaluates them side by side. A bank evaluates plain convolutions only: false, and the bank
+// left to the blocks' own Run, when a filter resamples.
 template <std::size_t N> bool SetupFilterBank(const TimeResponseFIR (&filters)[N], FIRBank& bank) {
     const double* taps[N];
     int tapCounts[N];
     for (std::size_t k = 0; k < N; ++k) {
+        if (filters[k].Decimation != 1 || filters[k].Interpolation != 1)
+            return false;
         taps[k] = filters[k].m_pdTaps;
         tapCounts[k] = filters[k].NumberOfTaps;
     }
