@@ -21,9 +21,9 @@ exports=$("$objdump" -p "$library" |
          table { table = 0 }')
 
 failed=0
-for spec in "$@"; do
-    sign=${spec:0:1}
-    name=${spec:1}
+for entry in "$@"; do
+    sign=${entry:0:1}
+    name=${entry:1}
     if [ "${name:0:1}" = "=" ]; then
         mangled=${name:1}
     else
@@ -34,7 +34,7 @@ for spec in "$@"; do
     case $sign in
     +) [ "$count" -gt 0 ] || { echo "$library: Kestrel::$name is not exported" >&2; failed=1; } ;;
     -) [ "$count" -eq 0 ] || { echo "$library: Kestrel::$name is exported" >&2; failed=1; } ;;
-    *) echo "check-exported-classes: bad class argument '$spec'" >&2; exit 2 ;;
+    *) echo "check-exported-classes: bad class argument '$entry'" >&2; exit 2 ;;
     esac
 done
 [ $failed -eq 0 ] && echo "$library: runtime class exports as required"
