@@ -166,7 +166,9 @@ SampleMatrix MakeImpulseMatrix(const Options& options, double sampleInterval) {
 // Drives the wave through AMI_GetWave block by block; returns the first failing block's
 // result (0) or 1.
 long RunWave(const AmiLibrary& library, void* handle, std::vector<double>& wave, long block) {
-    std::vector<double> clockTimes(static_cast<std::size_t>(block) + 1, 0.0);
+    // No call passes more samples than the wave holds, whatever block size was asked for.
+    const std::size_t largestCall = std::min(wave.size(), static_cast<std::size_t>(block));
+    std::vector<double> clockTimes(largestCall + 1, 0.0);
     std::size_t calls = 0;
     for (std::size_t start = 0; start < wave.size(); start += static_cast<std::size_t>(block)) {
         const std::size_t size = std::min(wave.size() - start, static_cast<std::size_t>(block));
@@ -194,6 +196,9 @@ int Simulate(const Options& options) {
     const double ratio = std::floor(options.bitTime / sampleInterval + 0.5);
     if (options.stimulus && !(ratio >= 1.0))
         throw UsageError("a stimulus needs at least one sample per bit");
+    // Checked before the conversion: a ratio beyond the size range (or infinite) has no count.
+    if (options.stimulus && !(ratio <= static_cast<double>(kMaxSamples)))
+        throw UsageError("the stimulus is too long (more than 2^27 samples)");
     const std::size_t samplesPerBit = options.stimulus ? static_cast<std::size_t>(ratio) : 0;
     if (options.stimulus && static_cast<std::size_t>(options.bits) > kMaxSamples / samplesPerBit)
         throw UsageError("the stimulus is too long (more than 2^27 samples)");
