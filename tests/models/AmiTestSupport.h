@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,153 @@ inline void ExpectSameBits(const std::vector<double>& actual, const std::vector<
     for (std::size_t i = 0; i < actual.size(); ++i)
         ASSERT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(double)), 0)
             << "sample " << i << ": " << actual[i] << " instead of " << expected[i];
+}
+
+// AMI_Init with each parameter text succeeds; msg carries the expected sentences, or stays
+// untouched where none are expected (an empty message).
+struct ParameterMessageCase {
+    const char* parameters;
+    std::string message;
+};
+inline void ExpectParameterMessages(Library& library, double bitTime,
+                                    const std::vector<ParameterMessageCase>& cases) {
+    for (const ParameterMessageCase& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        Instance instance(library, c.parameters, bitTime, bitTime / 64);
+        EXPECT_EQ(instance.InitResult, 1);
+        EXPECT_NE(instance.Handle, nullptr);
+        if (c.message.empty())
+            EXPECT_EQ(instance.Message, Instance::Untouched);
+        else
+            EXPECT_EQ(instance.MessageText(), c.message);
+    }
+}
+
+// Bit and sample times from which no sample rate follows: AMI_Init still hands out an
+// instance but reports the failed setup, and every AMI_GetWave leaves the wave as it was.
+inline void ExpectTimesWithoutSampleRateFailSetup(Library& library, const std::string& parameters,
+                                                  const std::string& setupSentence) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double bitTime;
+        double sampleInterval;
+    };
+    const Case cases[] = {
+        {0.0, 1e-12},    {-1.25e-10, 1e-12}, {1.25e-10, 0.0}, {1.25e-10, -1e-12}, {nan, 1e-12},
+        {1.25e-10, nan}, {inf, 1e-12},       {1.25e-10, inf}, {1.0, 1e-300},      {1.0, 4e-10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("bit time " + std::to_string(c.bitTime) + ", sample interval " +
+                     std::to_string(c.sampleInterval));
+        Instance instance(library, parameters, c.bitTime, c.sampleInterval);
+        EXPECT_EQ(instance.InitResult, 0);
+        ASSERT_NE(instance.Handle, nullptr);
+        EXPECT_EQ(instance.MessageText(), setupSentence);
+
+        std::vector<double> wave(8, 0.5);
+        EXPECT_EQ(instance.GetWave(wave), 0);
+        ExpectSameBits(wave, std::vector<double>(8, 0.5));
+    }
+}
+
+// A sample interval above two bit times: each of the `filterCount` filters reports its
+// sample rate on standard error, AMI_Init reports the failed setup and runs are refused.
+inline void ExpectSetupFailsInEveryFilter(Library& library, const std::string& parameters,
+                                          int filterCount, const std::string& setupSentence) {
+    std::string lines;
+    for (int filter = 0; filter < filterCount; ++filter)
+        lines += "SampleRate must be > 0.0\n";
+    StderrCapture capture;
+    Instance instance(library, parameters, 1e-12, 2.5e-12);
+    EXPECT_EQ(capture.Text(), lines);
+    EXPECT_EQ(instance.InitResult, 0);
+    ASSERT_NE(instance.Handle, nullptr);
+    EXPECT_EQ(instance.MessageText(), setupSentence);
+    std::vector<double> wave(4, 1.0);
+    EXPECT_EQ(instance.GetWave(wave), 0);
+    ExpectSameBits(wave, std::vector<double>(4, 1.0));
+}
+
+// Two instances fed block by block in turn give the same bits as each run alone.
+inline void ExpectInterleavedInstancesEqualEachRunAlone(Library& library, double bitTime,
+                                                        const std::string& parametersA,
+                                                        const std::string& parametersB) {
+    const std::vector<double> input = Prbs(2048);
+    auto alone = [&](const std::string& parameters) {
+        Instance instance(library, parameters, bitTime, bitTime / 64);
+        std::vector<double> wave = input;
+        EXPECT_EQ(instance.GetWave(wave), 1);
+        return wave;
+    };
+    const std::vector<double> aloneA = alone(parametersA);
+    const std::vector<double> aloneB = alone(parametersB);
+
+    Instance a(library, parametersA, bitTime, bitTime / 64);
+    Instance b(library, parametersB, bitTime, bitTime / 64);
+    std::vector<double> outA, outB;
+    for (std::size_t start = 0; start < input.size(); start += 256) {
+        std::vector<double> blockA(input.begin() + start, input.begin() + start + 256);
+        std::vector<double> blockB = blockA;
+        ASSERT_EQ(a.GetWave(blockA), 1);
+        ASSERT_EQ(b.GetWave(blockB), 1);
+        outA.insert(outA.end(), blockA.begin(), blockA.end());
+        outB.insert(outB.end(), blockB.begin(), blockB.end());
+    }
+    ExpectSameBits(outA, aloneA);
+    ExpectSameBits(outB, aloneB);
+}
+
+// Null handles, null or negative-sized waves, null clock times and a null msg: the entry
+// points refuse or skip what they cannot use and never crash. `parameters` must be valid.
+inline void ExpectCallerMistakesNeverCrash(Library& library, double bitTime,
+                                           const std::string& parameters) {
+    constexpr double ClockSentinel = Instance::ClockSentinel;
+    EXPECT_EQ(library.Close(nullptr), 1);
+
+    double clockTimes[2] = {ClockSentinel, ClockSentinel};
+    double sample = 0.5;
+    EXPECT_EQ(library.GetWave(&sample, 1, clockTimes, nullptr, nullptr), 0);
+    EXPECT_EQ(clockTimes[0], -1.0);
+    EXPECT_EQ(clockTimes[1], ClockSentinel);
+    EXPECT_EQ(sample, 0.5);
+
+    // A null parameter text reads as an empty one; null msg is not written.
+    void* handle = nullptr;
+    EXPECT_EQ(
+        library.Init(nullptr, 0, 0, bitTime / 64, bitTime, nullptr, nullptr, &handle, nullptr), 1);
+    ASSERT_NE(handle, nullptr);
+
+    clockTimes[0] = ClockSentinel;
+    EXPECT_EQ(library.GetWave(&sample, -1, clockTimes, nullptr, handle), 0);
+    EXPECT_EQ(clockTimes[0], -1.0);
+    EXPECT_EQ(sample, 0.5);
+    clockTimes[0] = ClockSentinel;
+    EXPECT_EQ(library.GetWave(nullptr, 4, clockTimes, nullptr, handle), 0);
+    EXPECT_EQ(clockTimes[0], -1.0);
+    clockTimes[0] = ClockSentinel;
+    EXPECT_EQ(library.GetWave(nullptr, 0, clockTimes, nullptr, handle), 1);
+    EXPECT_EQ(clockTimes[0], -1.0);
+    EXPECT_EQ(library.GetWave(&sample, 1, nullptr, nullptr, handle), 1);
+    EXPECT_EQ(clockTimes[1], ClockSentinel);
+    EXPECT_EQ(library.Close(handle), 1);
+
+    // With nowhere to store the handle the instance is released at once.
+    char* message = nullptr;
+    std::vector<char> text(parameters.begin(), parameters.end());
+    text.push_back('\0');
+    EXPECT_EQ(
+        library.Init(nullptr, 0, 0, bitTime / 64, bitTime, text.data(), nullptr, nullptr, &message),
+        0);
+}
+
+// Index of the last non-zero sample plus one: how long an impulse response lasts.
+inline std::size_t ResponseLength(const std::vector<double>& wave) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        if (wave[i] != 0.0)
+            last = i;
+    return last + 1;
 }
 
 } // namespace AmiTestSupport

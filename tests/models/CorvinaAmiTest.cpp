@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@ using Kestrel::PortableMath::Tanh;
 using namespace AmiTestSupport;
 
 constexpr double BitTime = 1.25e-10;
-constexpr double ClockSentinel = Instance::ClockSentinel;
 const std::string RunSentence = "Error occurred in Corvina::Run(). ";
 const std::string SetupSentence = "Error occurred in Corvina::Setup(). ";
 const std::string EqLevelSentence =
@@ -74,32 +72,20 @@ TEST(CorvinaAmi, LibraryExportsTheThreeEntryPoints) {
 }
 
 TEST(CorvinaAmi, ParameterMessages) {
-    struct Case {
-        const char* parameters;
-        std::string message; // empty: msg must stay untouched
-    };
-    const Case cases[] = {
-        {"(Corvina (EQ_Level 5) (Limit 0))", ""},
-        {"(Corvina(Limit 1)(EQ_Level 3.5))", ""},
-        {"", EqLevelSentence + LimitSentence},
-        {"(Corvina (EQ_Level 5) (Limit 0)", EqLevelSentence + LimitSentence},
-        {"(Other (EQ_Level 5) (Limit 0))", EqLevelSentence + LimitSentence},
-        {"(Corvina (Limit 1))", EqLevelSentence},
-        {"(Corvina (EQ_Level 7))", LimitSentence},
-        {"(Corvina (EQ_Level True) (Limit 0))", EqLevelSentence},
-        {"(Corvina (EQ_Level high) (Limit 0))", EqLevelSentence},
-        {"(Corvina (EQ_Level 4) (Limit \"one\"))", LimitSentence},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.parameters);
-        Receiver rx(c.parameters);
-        EXPECT_EQ(rx.InitResult, 1);
-        EXPECT_NE(rx.Handle, nullptr);
-        if (c.message.empty())
-            EXPECT_EQ(rx.Message, Receiver::Untouched);
-        else
-            EXPECT_EQ(rx.MessageText(), c.message);
-    }
+    ExpectParameterMessages(
+        Corvina(), BitTime,
+        {
+            {"(Corvina (EQ_Level 5) (Limit 0))", ""},
+            {"(Corvina(Limit 1)(EQ_Level 3.5))", ""},
+            {"", EqLevelSentence + LimitSentence},
+            {"(Corvina (EQ_Level 5) (Limit 0)", EqLevelSentence + LimitSentence},
+            {"(Other (EQ_Level 5) (Limit 0))", EqLevelSentence + LimitSentence},
+            {"(Corvina (Limit 1))", EqLevelSentence},
+            {"(Corvina (EQ_Level 7))", LimitSentence},
+            {"(Corvina (EQ_Level True) (Limit 0))", EqLevelSentence},
+            {"(Corvina (EQ_Level high) (Limit 0))", EqLevelSentence},
+            {"(Corvina (EQ_Level 4) (Limit \"one\"))", LimitSentence},
+        });
 }
 
 TEST(CorvinaAmi, LevelsSelectBankTableAndCurve) {
@@ -181,11 +167,7 @@ TEST(CorvinaAmi, ImpulseResponseSpansBothFiltersAtEverySampleRate) {
         ExpectSameBits(wave, Expected(1, 7, input, c.samplesPerBit));
 
         // The response of two filters in series lasts exactly as long as both together.
-        std::size_t last = 0;
-        for (std::size_t i = 0; i < wave.size(); ++i)
-            if (wave[i] != 0.0)
-                last = i;
-        EXPECT_EQ(last + 1, static_cast<std::size_t>(c.equalizerTaps + c.poleTaps - 1));
+        EXPECT_EQ(ResponseLength(wave), static_cast<std::size_t>(c.equalizerTaps + c.poleTaps - 1));
     }
 }
 
@@ -257,69 +239,16 @@ TEST(CorvinaAmi, BlocksFormOneContinuousWaveform) {
 }
 
 TEST(CorvinaAmi, InterleavedInstancesEqualEachRunAlone) {
-    const std::vector<double> input = Prbs(2048);
-    auto alone = [&input](const std::string& parameters) {
-        Receiver rx(parameters);
-        std::vector<double> wave = input;
-        EXPECT_EQ(rx.GetWave(wave), 1);
-        return wave;
-    };
-    const std::vector<double> aloneA = alone(Parameters("2", "0"));
-    const std::vector<double> aloneB = alone(Parameters("13", "1"));
-
-    Receiver a(Parameters("2", "0"));
-    Receiver b(Parameters("13", "1"));
-    std::vector<double> outA, outB;
-    for (std::size_t start = 0; start < input.size(); start += 256) {
-        std::vector<double> blockA(input.begin() + start, input.begin() + start + 256);
-        std::vector<double> blockB = blockA;
-        ASSERT_EQ(a.GetWave(blockA), 1);
-        ASSERT_EQ(b.GetWave(blockB), 1);
-        outA.insert(outA.end(), blockA.begin(), blockA.end());
-        outB.insert(outB.end(), blockB.begin(), blockB.end());
-    }
-    ExpectSameBits(outA, aloneA);
-    ExpectSameBits(outB, aloneB);
+    ExpectInterleavedInstancesEqualEachRunAlone(Corvina(), BitTime, Parameters("2", "0"),
+                                                Parameters("13", "1"));
 }
 
 TEST(CorvinaAmi, TimesThatGiveNoSampleRateFailSetup) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    struct Case {
-        double bitTime;
-        double sampleInterval;
-    };
-    const Case cases[] = {
-        {0.0, 1e-12},    {-1.25e-10, 1e-12}, {1.25e-10, 0.0}, {1.25e-10, -1e-12}, {nan, 1e-12},
-        {1.25e-10, nan}, {inf, 1e-12},       {1.25e-10, inf}, {1.0, 1e-300},      {1.0, 4e-10},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("bit time " + std::to_string(c.bitTime) + ", sample interval " +
-                     std::to_string(c.sampleInterval));
-        Receiver rx(Parameters("5", "0"), c.bitTime, c.sampleInterval);
-        EXPECT_EQ(rx.InitResult, 0);
-        ASSERT_NE(rx.Handle, nullptr);
-        EXPECT_EQ(rx.MessageText(), SetupSentence);
-
-        std::vector<double> wave(8, 0.5);
-        EXPECT_EQ(rx.GetWave(wave), 0);
-        ExpectSameBits(wave, std::vector<double>(8, 0.5));
-    }
+    ExpectTimesWithoutSampleRateFailSetup(Corvina(), Parameters("5", "0"), SetupSentence);
 }
 
 TEST(CorvinaAmi, SampleIntervalAboveTwoBitTimesFailsInTheFilters) {
-    std::string lines;
-    for (int filter = 0; filter < 16 + 16 + 6; ++filter)
-        lines += "SampleRate must be > 0.0\n";
-    StderrCapture capture;
-    Receiver rx(Parameters("5", "0"), 1e-12, 2.5e-12);
-    EXPECT_EQ(capture.Text(), lines);
-    EXPECT_EQ(rx.InitResult, 0);
-    ASSERT_NE(rx.Handle, nullptr);
-    EXPECT_EQ(rx.MessageText(), SetupSentence);
-    std::vector<double> wave(4, 1.0);
-    EXPECT_EQ(rx.GetWave(wave), 0);
-    ExpectSameBits(wave, std::vector<double>(4, 1.0));
+    ExpectSetupFailsInEveryFilter(Corvina(), Parameters("5", "0"), 16 + 16 + 6, SetupSentence);
 }
 
 TEST(CorvinaAmi, SamplesPerBitRoundHalfUp) {
@@ -337,41 +266,7 @@ TEST(CorvinaAmi, SamplesPerBitRoundHalfUp) {
 }
 
 TEST(CorvinaAmi, CallerMistakesNeverCrash) {
-    Library& library = Corvina();
-    EXPECT_EQ(library.Close(nullptr), 1);
-
-    double clockTimes[2] = {ClockSentinel, ClockSentinel};
-    double sample = 0.5;
-    EXPECT_EQ(library.GetWave(&sample, 1, clockTimes, nullptr, nullptr), 0);
-    EXPECT_EQ(clockTimes[0], -1.0);
-    EXPECT_EQ(clockTimes[1], ClockSentinel);
-    EXPECT_EQ(sample, 0.5);
-
-    // A null parameter text reads as an empty one; null msg is not written.
-    void* handle = nullptr;
-    EXPECT_EQ(
-        library.Init(nullptr, 0, 0, BitTime / 64, BitTime, nullptr, nullptr, &handle, nullptr), 1);
-    ASSERT_NE(handle, nullptr);
-
-    clockTimes[0] = ClockSentinel;
-    EXPECT_EQ(library.GetWave(&sample, -1, clockTimes, nullptr, handle), 0);
-    EXPECT_EQ(clockTimes[0], -1.0);
-    EXPECT_EQ(sample, 0.5);
-    clockTimes[0] = ClockSentinel;
-    EXPECT_EQ(library.GetWave(nullptr, 4, clockTimes, nullptr, handle), 0);
-    EXPECT_EQ(clockTimes[0], -1.0);
-    clockTimes[0] = ClockSentinel;
-    EXPECT_EQ(library.GetWave(nullptr, 0, clockTimes, nullptr, handle), 1);
-    EXPECT_EQ(clockTimes[0], -1.0);
-    EXPECT_EQ(library.GetWave(&sample, 1, nullptr, nullptr, handle), 1);
-    EXPECT_EQ(clockTimes[1], ClockSentinel);
-    EXPECT_EQ(library.Close(handle), 1);
-
-    // With nowhere to store the handle the instance is released at once.
-    char* message = nullptr;
-    char text[] = "(Corvina (EQ_Level 5) (Limit 0))";
-    EXPECT_EQ(library.Init(nullptr, 0, 0, BitTime / 64, BitTime, text, nullptr, nullptr, &message),
-              0);
+    ExpectCallerMistakesNeverCrash(Corvina(), BitTime, "(Corvina (EQ_Level 5) (Limit 0))");
 }
 
 TEST(CorvinaAmi, ManyBlocksThenClose) {

@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,33 +91,22 @@ TEST(DoradoAmi, LibraryExportsTheThreeEntryPoints) {
 }
 
 TEST(DoradoAmi, ParameterMessages) {
-    struct Case {
-        const char* parameters;
-        std::string message; // empty: msg must stay untouched
-    };
-    const Case cases[] = {
-        {"(Dorado (VOD_Level 7) (DE_Level 1) (gain_debugonly 1))", ""},
-        {"(Dorado(gain_debugonly -0.5)(DE_Level 3.5)(VOD_Level 2))", ""},
-        {"(Dorado (VOD_Level 7) (DE_Level 1))", GainSentence},
-        {"", VodLevelSentence + DeLevelSentence + GainSentence},
-        {"(Dorado (VOD_Level 7) (DE_Level 1)", VodLevelSentence + DeLevelSentence + GainSentence},
-        {"(Corvina (VOD_Level 7) (DE_Level 1) (gain_debugonly 1))",
-         VodLevelSentence + DeLevelSentence + GainSentence},
-        {"(Dorado (DE_Level 2))", VodLevelSentence + GainSentence},
-        {"(Dorado (VOD_Level True) (DE_Level 1) (gain_debugonly 1))", VodLevelSentence},
-        {"(Dorado (VOD_Level 3) (DE_Level low) (gain_debugonly 1))", DeLevelSentence},
-        {"(Dorado (VOD_Level 3) (DE_Level 1) (gain_debugonly \"two\"))", GainSentence},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.parameters);
-        Transmitter tx(c.parameters);
-        EXPECT_EQ(tx.InitResult, 1);
-        EXPECT_NE(tx.Handle, nullptr);
-        if (c.message.empty())
-            EXPECT_EQ(tx.Message, Transmitter::Untouched);
-        else
-            EXPECT_EQ(tx.MessageText(), c.message);
-    }
+    ExpectParameterMessages(
+        Dorado(), BitTime,
+        {
+            {"(Dorado (VOD_Level 7) (DE_Level 1) (gain_debugonly 1))", ""},
+            {"(Dorado(gain_debugonly -0.5)(DE_Level 3.5)(VOD_Level 2))", ""},
+            {"(Dorado (VOD_Level 7) (DE_Level 1))", GainSentence},
+            {"", VodLevelSentence + DeLevelSentence + GainSentence},
+            {"(Dorado (VOD_Level 7) (DE_Level 1)",
+             VodLevelSentence + DeLevelSentence + GainSentence},
+            {"(Corvina (VOD_Level 7) (DE_Level 1) (gain_debugonly 1))",
+             VodLevelSentence + DeLevelSentence + GainSentence},
+            {"(Dorado (DE_Level 2))", VodLevelSentence + GainSentence},
+            {"(Dorado (VOD_Level True) (DE_Level 1) (gain_debugonly 1))", VodLevelSentence},
+            {"(Dorado (VOD_Level 3) (DE_Level low) (gain_debugonly 1))", DeLevelSentence},
+            {"(Dorado (VOD_Level 3) (DE_Level 1) (gain_debugonly \"two\"))", GainSentence},
+        });
 }
 
 TEST(DoradoAmi, AmplitudeLevelsMatchTheirStatedOutputs) {
@@ -240,11 +228,8 @@ TEST(DoradoAmi, ImpulseResponseSpansBothFiltersAtEverySampleRate) {
         ExpectSameBits(wave, Expected(3, 7, 1.0, input, c.samplesPerBit));
 
         // The response of two filters in series lasts exactly as long as both together.
-        std::size_t last = 0;
-        for (std::size_t i = 0; i < wave.size(); ++i)
-            if (wave[i] != 0.0)
-                last = i;
-        EXPECT_EQ(last + 1, static_cast<std::size_t>(c.deemphasisTaps + c.poleTaps - 1));
+        EXPECT_EQ(ResponseLength(wave),
+                  static_cast<std::size_t>(c.deemphasisTaps + c.poleTaps - 1));
     }
 }
 
@@ -309,69 +294,16 @@ TEST(DoradoAmi, BlockSplitsDoNotChangeTheWaveform) {
 }
 
 TEST(DoradoAmi, InterleavedInstancesEqualEachRunAlone) {
-    const std::vector<double> input = Prbs(2048);
-    auto alone = [&input](const std::string& parameters) {
-        Transmitter tx(parameters);
-        std::vector<double> wave = input;
-        EXPECT_EQ(tx.GetWave(wave), 1);
-        return wave;
-    };
-    const std::vector<double> aloneA = alone(Parameters("2", "0", "0.5"));
-    const std::vector<double> aloneB = alone(Parameters("7", "7"));
-
-    Transmitter a(Parameters("2", "0", "0.5"));
-    Transmitter b(Parameters("7", "7"));
-    std::vector<double> outA, outB;
-    for (std::size_t start = 0; start < input.size(); start += 256) {
-        std::vector<double> blockA(input.begin() + start, input.begin() + start + 256);
-        std::vector<double> blockB = blockA;
-        ASSERT_EQ(a.GetWave(blockA), 1);
-        ASSERT_EQ(b.GetWave(blockB), 1);
-        outA.insert(outA.end(), blockA.begin(), blockA.end());
-        outB.insert(outB.end(), blockB.begin(), blockB.end());
-    }
-    ExpectSameBits(outA, aloneA);
-    ExpectSameBits(outB, aloneB);
+    ExpectInterleavedInstancesEqualEachRunAlone(Dorado(), BitTime, Parameters("2", "0", "0.5"),
+                                                Parameters("7", "7"));
 }
 
 TEST(DoradoAmi, TimesThatGiveNoSampleRateFailSetup) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    struct Case {
-        double bitTime;
-        double sampleInterval;
-    };
-    const Case cases[] = {
-        {0.0, 1e-12},    {-1.25e-10, 1e-12}, {1.25e-10, 0.0}, {1.25e-10, -1e-12}, {nan, 1e-12},
-        {1.25e-10, nan}, {inf, 1e-12},       {1.25e-10, inf}, {1.0, 1e-300},      {1.0, 4e-10},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("bit time " + std::to_string(c.bitTime) + ", sample interval " +
-                     std::to_string(c.sampleInterval));
-        Transmitter tx(Parameters("7", "1"), c.bitTime, c.sampleInterval);
-        EXPECT_EQ(tx.InitResult, 0);
-        ASSERT_NE(tx.Handle, nullptr);
-        EXPECT_EQ(tx.MessageText(), SetupSentence);
-
-        std::vector<double> wave(8, 0.5);
-        EXPECT_EQ(tx.GetWave(wave), 0);
-        ExpectSameBits(wave, std::vector<double>(8, 0.5));
-    }
+    ExpectTimesWithoutSampleRateFailSetup(Dorado(), Parameters("7", "1"), SetupSentence);
 }
 
 TEST(DoradoAmi, SampleIntervalAboveTwoBitTimesFailsInTheFilters) {
-    std::string lines;
-    for (int filter = 0; filter < 8 + 6; ++filter)
-        lines += "SampleRate must be > 0.0\n";
-    StderrCapture capture;
-    Transmitter tx(Parameters("7", "1"), 1e-12, 2.5e-12);
-    EXPECT_EQ(capture.Text(), lines);
-    EXPECT_EQ(tx.InitResult, 0);
-    ASSERT_NE(tx.Handle, nullptr);
-    EXPECT_EQ(tx.MessageText(), SetupSentence);
-    std::vector<double> wave(4, 1.0);
-    EXPECT_EQ(tx.GetWave(wave), 0);
-    ExpectSameBits(wave, std::vector<double>(4, 1.0));
+    ExpectSetupFailsInEveryFilter(Dorado(), Parameters("7", "1"), 8 + 6, SetupSentence);
 }
 
 TEST(DoradoAmi, SamplesPerBitRoundHalfUp) {
@@ -389,41 +321,8 @@ TEST(DoradoAmi, SamplesPerBitRoundHalfUp) {
 }
 
 TEST(DoradoAmi, CallerMistakesNeverCrash) {
-    Library& library = Dorado();
-    EXPECT_EQ(library.Close(nullptr), 1);
-
-    double clockTimes[2] = {ClockSentinel, ClockSentinel};
-    double sample = 0.5;
-    EXPECT_EQ(library.GetWave(&sample, 1, clockTimes, nullptr, nullptr), 0);
-    EXPECT_EQ(clockTimes[0], -1.0);
-    EXPECT_EQ(clockTimes[1], ClockSentinel);
-    EXPECT_EQ(sample, 0.5);
-
-    // A null parameter text reads as an empty one; null msg is not written.
-    void* handle = nullptr;
-    EXPECT_EQ(
-        library.Init(nullptr, 0, 0, BitTime / 64, BitTime, nullptr, nullptr, &handle, nullptr), 1);
-    ASSERT_NE(handle, nullptr);
-
-    clockTimes[0] = ClockSentinel;
-    EXPECT_EQ(library.GetWave(&sample, -1, clockTimes, nullptr, handle), 0);
-    EXPECT_EQ(clockTimes[0], -1.0);
-    EXPECT_EQ(sample, 0.5);
-    clockTimes[0] = ClockSentinel;
-    EXPECT_EQ(library.GetWave(nullptr, 4, clockTimes, nullptr, handle), 0);
-    EXPECT_EQ(clockTimes[0], -1.0);
-    clockTimes[0] = ClockSentinel;
-    EXPECT_EQ(library.GetWave(nullptr, 0, clockTimes, nullptr, handle), 1);
-    EXPECT_EQ(clockTimes[0], -1.0);
-    EXPECT_EQ(library.GetWave(&sample, 1, nullptr, nullptr, handle), 1);
-    EXPECT_EQ(clockTimes[1], ClockSentinel);
-    EXPECT_EQ(library.Close(handle), 1);
-
-    // With nowhere to store the handle the instance is released at once.
-    char* message = nullptr;
-    char text[] = "(Dorado (VOD_Level 7) (DE_Level 1) (gain_debugonly 1))";
-    EXPECT_EQ(library.Init(nullptr, 0, 0, BitTime / 64, BitTime, text, nullptr, nullptr, &message),
-              0);
+    ExpectCallerMistakesNeverCrash(Dorado(), BitTime,
+                                   "(Dorado (VOD_Level 7) (DE_Level 1) (gain_debugonly 1))");
 }
 
 TEST(DoradoAmi, EmptyBlockLeavesTheWaveAndWritesTheEndMark) {
