@@ -5,7 +5,7 @@
 // BM_CorvinaShareOfPeak sets AMI_GetWave against the machine's peak and the plain scalar
 // sums.
 #include "Corvina.h"
-#include "KestrelExport.h"
+#include "ModelBench.h"
 #include "PeakMulAdd.h"
 #include "PlainScalarFilters.h"
 
@@ -16,19 +16,13 @@
 #include <random>
 #include <vector>
 
-KESTREL_AMI_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggressors,
-                                 double sample_interval, double bit_time, char* AMI_parameters_in,
-                                 char** AMI_parameters_out, void** AMI_memory_handle, char** msg);
-KESTREL_AMI_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_times,
-                                    char** AMI_parameters_out, void* AMI_memory);
-KESTREL_AMI_EXPORT long AMI_Close(void* AMI_memory);
-
 namespace {
 
 constexpr double kBitTime = 1.25e-10;
 constexpr double kSamplesPerBit = 64.0;
-constexpr std::size_t kBlock = 1024;
+constexpr std::size_t kBlock = KestrelBench::kModelBlock;
 constexpr double kMultiplyAddsPerSample = 32 * 324 + 6 * 52;
+constexpr const char* kParameters = "(Corvina (EQ_Level 5) (Limit 0))";
 
 // A pseudo-random bit pattern, one level of +-0.5 per bit.
 std::vector<double> Wave(std::size_t size) {
@@ -43,76 +37,17 @@ std::vector<double> Wave(std::size_t size) {
     return wave;
 }
 
-void SetCounters(benchmark::State& state) {
-    const double samples = static_cast<double>(state.iterations()) * kBlock;
-    state.counters["samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
-    state.counters["MAC/s"] =
-        benchmark::Counter(samples * kMultiplyAddsPerSample, benchmark::Counter::kIsRate);
-}
-
-// Argument: 1 for the reference evaluation, 0 for the fast one.
 void BM_CorvinaRun(benchmark::State& state) {
-    const bool reference = state.range(0) != 0;
-    state.SetLabel(reference ? "reference" : "fast");
-    Corvina model;
-    double in = 0.0;
-    double out = 0.0;
-    model.BitTime = kBitTime;
-    model.SamplesPerBit = kSamplesPerBit;
-    model.ReferenceEvaluation = reference;
-    model.InputPort.SetBuffer(&in, 1, 1, 0);
-    model.OutputPort.SetBuffer(&out, 1, 1, 0);
-    if (!model.Setup() || !model.Initialize()) {
-        state.SkipWithError("Setup or Initialize failed");
-        return;
-    }
-    const std::vector<double> input = Wave(kBlock);
-    std::vector<double> wave(kBlock);
-    for (auto _ : state) {
-        wave = input;
-        for (std::size_t i = 0; i < kBlock; ++i) {
-            model.InputPort[0] = wave[i];
-            model.SetUpcomingInputs(wave.data() + i + 1, kBlock - 1 - i);
-            model.Run();
-            wave[i] = model.OutputPort[0];
-        }
-        benchmark::DoNotOptimize(wave.data());
-        benchmark::ClobberMemory();
-    }
-    model.Finalize();
-    SetCounters(state);
+    KestrelBench::BenchmarkModelRun<Corvina>(state, Wave(kBlock), kBitTime, kSamplesPerBit,
+                                             kMultiplyAddsPerSample);
 }
-
-class ReceiverInstance {
-public:
-    ReceiverInstance() {
-        char parameters[] = "(Corvina (EQ_Level 5) (Limit 0))";
-        char* message = nullptr;
-        m_bReady = AMI_Init(nullptr, 0, 0, kBitTime / kSamplesPerBit, kBitTime, parameters, nullptr,
-                            &m_pHandle, &message) == 1;
-    }
-    ~ReceiverInstance() { AMI_Close(m_pHandle); }
-    ReceiverInstance(const ReceiverInstance&) = delete;
-    ReceiverInstance& operator=(const ReceiverInstance&) = delete;
-
-    bool Ready() const { return m_bReady; }
-    void GetWave(std::vector<double>& wave) {
-        AMI_GetWave(wave.data(), static_cast<long>(wave.size()), m_adClockTimes, nullptr,
-                    m_pHandle);
-    }
-
-private:
-    void* m_pHandle = nullptr;
-    bool m_bReady = false;
-    double m_adClockTimes[kBlock + 1] = {};
-};
 
 // The receiver's AMI_GetWave, the machine's peak (widest vectors) and the plain scalar sums,
 // timed in turn within each iteration so that all three see the same load on a shared
 // machine. Counters: "of peak" and "x plain", the receiver's multiply-add rate over each.
 void BM_CorvinaShareOfPeak(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    ReceiverInstance receiver;
+    KestrelBench::AmiInstance receiver(kParameters, kBitTime, kSamplesPerBit);
     if (!receiver.Ready()) {
         state.SkipWithError("AMI_Init failed");
         return;
@@ -159,20 +94,8 @@ void BM_CorvinaShareOfPeak(benchmark::State& state) {
 }
 
 void BM_CorvinaGetWave(benchmark::State& state) {
-    ReceiverInstance receiver;
-    if (!receiver.Ready()) {
-        state.SkipWithError("AMI_Init failed");
-        return;
-    }
-    const std::vector<double> input = Wave(kBlock);
-    std::vector<double> wave(kBlock);
-    for (auto _ : state) {
-        wave = input;
-        receiver.GetWave(wave);
-        benchmark::DoNotOptimize(wave.data());
-        benchmark::ClobberMemory();
-    }
-    SetCounters(state);
+    KestrelBench::BenchmarkGetWave(state, kParameters, Wave(kBlock), kBitTime, kSamplesPerBit,
+                                   kMultiplyAddsPerSample);
 }
 
 BENCHMARK(BM_CorvinaGetWave);
