@@ -376,6 +376,39 @@ inline void ExpectCallerMistakesNeverCrash(Library& library, double bitTime,
         0);
 }
 
+// The whole input in one block gives the same bits as in blocks of each list of sizes
+// (empty blocks among them).
+inline void
+ExpectBlockSplitsDoNotChangeTheWaveform(Library& library, double bitTime,
+                                        const std::string& parameters,
+                                        const std::vector<std::vector<std::size_t>>& splits) {
+    const std::vector<double> input = Prbs(1024);
+    Instance whole(library, parameters, bitTime, bitTime / 64);
+    std::vector<double> once = input;
+    ASSERT_EQ(whole.GetWave(once), 1);
+
+    for (const auto& sizes : splits) {
+        SCOPED_TRACE("blocks: " + std::to_string(sizes.size()));
+        Instance pieces(library, parameters, bitTime, bitTime / 64);
+        std::vector<double> joined;
+        std::size_t start = 0;
+        for (std::size_t n : sizes) {
+            std::vector<double> block(input.begin() + start, input.begin() + start + n);
+            ASSERT_EQ(pieces.GetWave(block), 1);
+            joined.insert(joined.end(), block.begin(), block.end());
+            start += n;
+        }
+        ExpectSameBits(joined, once);
+    }
+}
+
+// The line a selector of `inputs` inputs writes for each rejected control value.
+inline std::string RangeLine(const std::string& value, int inputs) {
+    return "Control input signal value is equal to " + value + ".  There are " +
+           std::to_string(inputs) + " inputs connected.  The valid control input range is [0," +
+           std::to_string(inputs - 1) + "].\n";
+}
+
 // Index of the last non-zero sample plus one: how long an impulse response lasts.
 inline std::size_t ResponseLength(const std::vector<double>& wave) {
     std::size_t last = 0;

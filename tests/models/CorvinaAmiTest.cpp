@@ -172,23 +172,14 @@ TEST(CorvinaAmi, ImpulseResponseSpansBothFiltersAtEverySampleRate) {
 }
 
 TEST(CorvinaAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines) {
-    const std::string eq16 = "Control input signal value is equal to 16.  There are 16 inputs "
-                             "connected.  The valid control input range is [0,15].\n";
-    const std::string eqMinus1 = "Control input signal value is equal to -1.  There are 16 "
-                                 "inputs connected.  The valid control input range is [0,15].\n";
-    const std::string limit2 = "Control input signal value is equal to 2.  There are 2 inputs "
-                               "connected.  The valid control input range is [0,1].\n";
-    const std::string limitMinus1 = "Control input signal value is equal to -1.  There are 2 "
-                                    "inputs connected.  The valid control input range is "
-                                    "[0,1].\n";
+    const std::string eq16 = RangeLine("16", 16);
+    const std::string eqMinus1 = RangeLine("-1", 16);
+    const std::string limit2 = RangeLine("2", 2);
+    const std::string limitMinus1 = RangeLine("-1", 2);
     // NaN, infinities and values beyond the 32-bit range all round to the same rejected
     // control value.
-    const std::string eqUnrepresentable =
-        "Control input signal value is equal to -2147483648.  There are 16 inputs connected.  "
-        "The valid control input range is [0,15].\n";
-    const std::string limitUnrepresentable =
-        "Control input signal value is equal to -2147483648.  There are 2 inputs connected.  "
-        "The valid control input range is [0,1].\n";
+    const std::string eqUnrepresentable = RangeLine("-2147483648", 16);
+    const std::string limitUnrepresentable = RangeLine("-2147483648", 2);
     struct Case {
         const char* eqLevel;
         const char* limit;
@@ -222,20 +213,8 @@ TEST(CorvinaAmi, FailingRunsAppendTheirSentenceWhereMsgPoints) {
 }
 
 TEST(CorvinaAmi, BlocksFormOneContinuousWaveform) {
-    const std::vector<double> input = Prbs(1024);
-    Receiver whole(Parameters("11", "1"));
-    std::vector<double> once = input;
-    ASSERT_EQ(whole.GetWave(once), 1);
-
-    Receiver halves(Parameters("11", "1"));
-    std::vector<double> first(input.begin(), input.begin() + 512);
-    std::vector<double> second(input.begin() + 512, input.end());
-    ASSERT_EQ(halves.GetWave(first), 1);
-    std::vector<double> empty;
-    ASSERT_EQ(halves.GetWave(empty), 1);
-    ASSERT_EQ(halves.GetWave(second), 1);
-    first.insert(first.end(), second.begin(), second.end());
-    ExpectSameBits(first, once);
+    ExpectBlockSplitsDoNotChangeTheWaveform(Corvina(), BitTime, Parameters("11", "1"),
+                                            {{512, 0, 512}});
 }
 
 TEST(CorvinaAmi, InterleavedInstancesEqualEachRunAlone) {

@@ -234,10 +234,7 @@ TEST(DoradoAmi, ImpulseResponseSpansBothFiltersAtEverySampleRate) {
 }
 
 TEST(DoradoAmi, OutOfRangeLevelsFailEveryRunWithTheRangeLines) {
-    auto line = [](const std::string& value) {
-        return "Control input signal value is equal to " + value +
-               ".  There are 8 inputs connected.  The valid control input range is [0,7].\n";
-    };
+    auto line = [](const std::string& value) { return RangeLine(value, 8); };
     struct Case {
         const char* vodLevel;
         const char* deLevel;
@@ -271,26 +268,9 @@ TEST(DoradoAmi, FailingRunsAppendTheirSentenceWhereMsgPoints) {
 }
 
 TEST(DoradoAmi, BlockSplitsDoNotChangeTheWaveform) {
-    const std::vector<double> input = Prbs(1024);
-    Transmitter whole(Parameters("5", "6"));
-    std::vector<double> once = input;
-    ASSERT_EQ(whole.GetWave(once), 1);
-
-    const std::vector<std::vector<std::size_t>> splits = {
-        {512, 0, 512}, {1, 7, 300, 1, 715}, std::vector<std::size_t>(1024, 1)};
-    for (const auto& sizes : splits) {
-        SCOPED_TRACE("blocks: " + std::to_string(sizes.size()));
-        Transmitter pieces(Parameters("5", "6"));
-        std::vector<double> joined;
-        std::size_t start = 0;
-        for (std::size_t n : sizes) {
-            std::vector<double> block(input.begin() + start, input.begin() + start + n);
-            ASSERT_EQ(pieces.GetWave(block), 1);
-            joined.insert(joined.end(), block.begin(), block.end());
-            start += n;
-        }
-        ExpectSameBits(joined, once);
-    }
+    ExpectBlockSplitsDoNotChangeTheWaveform(
+        Dorado(), BitTime, Parameters("5", "6"),
+        {{512, 0, 512}, {1, 7, 300, 1, 715}, std::vector<std::size_t>(1024, 1)});
 }
 
 TEST(DoradoAmi, InterleavedInstancesEqualEachRunAlone) {
