@@ -1,6 +1,8 @@
 #include "PortableMath.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Kestrel {
 namespace PortableMath {
@@ -27,6 +29,15 @@ double Expm1Reduced(double r) {
     return r + (r * r) * p;
 }
 
+// 2^k for the k of Expm1 (|k| <= 65): the exponent field built directly, which is exactly
+// std::ldexp(1.0, k) without its call.
+double PowerOfTwo(int k) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(k + 1023) << 52;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // e^y - 1 for |y| <= 45: y = k ln2 + r, e^y - 1 = 2^k (e^r - 1) + (2^k - 1).
 double Expm1(double y) {
     const double half = 0.5 * Ln2High;
@@ -34,7 +45,7 @@ double Expm1(double y) {
         return Expm1Reduced(y);
     const double k = y > 0.0 ? std::floor(y * InverseLn2 + 0.5) : std::ceil(y * InverseLn2 - 0.5);
     const double r = (y - k * Ln2High) - k * Ln2Low;
-    const double scale = std::ldexp(1.0, static_cast<int>(k));
+    const double scale = PowerOfTwo(static_cast<int>(k));
     return scale * Expm1Reduced(r) + (scale - 1.0);
 }
 

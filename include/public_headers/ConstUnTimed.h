@@ -45,7 +45,7 @@ protected:
     std::uint64_t m_iSampleCount = 0;
 };
 
-template <typename T> class ConstUnTimed : public ConstUnTimedBase<T, CircularBuffer<T>> {
+template <typename T> class ConstUnTimed final : public ConstUnTimedBase<T, CircularBuffer<T>> {
 public:
     void SetOutputToZero() override { this->Output[0] = T(0); }
 };

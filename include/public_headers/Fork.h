@@ -8,7 +8,7 @@
 
 namespace Kestrel {
 
-template <typename BufferT> class Fork : public DFModel {
+template <typename BufferT> class Fork final : public DFModel {
 public:
     BufferT Input;
     // Owns buffer objects, so a Fork cannot be copied.
@@ -16,12 +16,14 @@ public:
 
     bool Run() override {
         using Sample = typename BufferT::value_type;
-        const Sample& in = Input[0];
-        for (std::size_t k = 0; k < Outputs.GetSize(); ++k) {
-            // A byte copy keeps every bit, a signalling NaN's payload included, on builds
-            // where a floating-point load would quiet it.
-            std::memcpy(&Outputs[k][0], &in, sizeof(Sample));
-        }
+        // Bytes, not a Sample: a byte copy keeps every bit, a signalling NaN's payload
+        // included, on builds where a floating-point load would quiet it. The sample and the
+        // count are read once, since the stores could alias them as far as the compiler knows.
+        unsigned char in[sizeof(Sample)];
+        std::memcpy(in, &Input[0], sizeof(Sample));
+        const std::size_t count = Outputs.GetSize();
+        for (std::size_t k = 0; k < count; ++k)
+            std::memcpy(&Outputs[k][0], in, sizeof(Sample));
         return true;
     }
 };

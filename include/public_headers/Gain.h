@@ -6,7 +6,7 @@
 
 namespace Kestrel {
 
-template <typename T> class Gain : public DFModel {
+template <typename T> class Gain final : public DFModel {
 public:
     // Every owner sets the gain in its Setup; zero only keeps an unset block deterministic.
     T GainValue{};

@@ -12,7 +12,7 @@
 
 namespace Kestrel {
 
-template <typename BufferT> class Mux : public DFModel {
+template <typename BufferT> class Mux final : public DFModel {
 public:
     // Owns buffer objects, so a Mux cannot be copied.
     CircularBufferBusT<BufferT> Inputs;
@@ -50,7 +50,8 @@ public:
                 this, "BlockSize must be >= 1 and fit both the selected input and the output");
             return false;
         }
-        selected.Copy(0, Output, 0, static_cast<std::size_t>(BlockSize));
+        // The bus holds BufferT objects, so the copy needs no virtual call.
+        selected.BufferT::Copy(0, Output, 0, static_cast<std::size_t>(BlockSize));
         return true;
     }
 

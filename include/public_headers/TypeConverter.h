@@ -34,7 +34,7 @@ public:
 };
 
 template <typename InputT, typename OutputT, typename Policy>
-class ScalarToScalar : public TypeConverter<InputT, OutputT, Policy> {
+class ScalarToScalar final : public TypeConverter<InputT, OutputT, Policy> {
 public:
     bool Run() override {
         this->Output[0] = Policy::Convert(this->Input[0]);
