@@ -184,16 +184,7 @@ bool Corvina::SetUpFilterBanks() {
 bool Corvina::Initialize() {
     DeleteBuffers();
     const auto table = Connections();
-    for (std::size_t w = 0; w < table.Size(); ++w) {
-        // Zeroed, so that blocks behind a failing Mux read a defined value on the first Run.
-        void* memory;
-        if (table[w].IsInteger)
-            memory = m_piWireMemory[w] = new int[1]();
-        else
-            memory = m_pdWireMemory[w] = new double[1]();
-        table[w].Producer->SetBuffer(memory, 1, 1, 0);
-        table[w].Consumer->SetBuffer(memory, 1, 1, 0);
-    }
+    m_Wires.Connect(table);
 
     bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Initialize(); });
@@ -312,12 +303,7 @@ bool Corvina::Finalize() {
 }
 
 void Corvina::DeleteBuffers() {
-    for (std::size_t w = 0; w < WireCount; ++w) {
-        delete[] m_pdWireMemory[w];
-        m_pdWireMemory[w] = nullptr;
-        delete[] m_piWireMemory[w];
-        m_piWireMemory[w] = nullptr;
-    }
+    m_Wires.Release();
 }
 
 void Corvina::DeleteArrayParameters() {

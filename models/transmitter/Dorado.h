@@ -18,6 +18,7 @@
 #include "TimeResponseFIR.h"
 #include "Trig.h"
 #include "TypeConverter.h"
+#include "WireMemory.h"
 
 #include <cstddef>
 
@@ -178,11 +179,8 @@ private:
     template <typename Visit> void ForEachBlock(Visit visit);
     template <typename Visit> void ForEachResponseFilter(Visit visit);
 
-    // Wire memories in connection-table order: wire 1 is NetworkInput's, wire 2
-    // NetworkOutput's. Each entry holds exactly one of the two pointers once Initialize has
-    // run: the integer one for the selectors' control wires, the other for samples.
-    double* m_pdWireMemory[WireCount] = {};
-    int* m_piWireMemory[WireCount] = {};
+    // Wire 1 is NetworkInput's, wire 2 NetworkOutput's: the connection table's order.
+    Kestrel::WireMemory<WireCount> m_Wires;
 
     // The side-by-side evaluation of sub-networks 1 and 3's filters, laid out by Setup.
     Kestrel::FIRBank m_DeemphasisFilters;
