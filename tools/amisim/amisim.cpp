@@ -217,9 +217,12 @@ int Simulate(const Options& options) {
                        params.data(), &parametersOut, &handle, &message);
     std::printf("AMI_Init returned %ld\n", initResult);
     std::printf("AMI_Init message: %s\n", message != nullptr ? message : "(none)");
+    std::vector<std::string> written;
     if (!options.out.empty()) {
         WriteMatrixCsv(options.out + ".impulse.csv", impulse, sampleInterval);
         WriteRaw(options.out + ".impulse.bin", impulse.values);
+        written.push_back(options.out + ".impulse.csv");
+        written.push_back(options.out + ".impulse.bin");
     }
 
     long waveResult = 1;
@@ -235,11 +238,15 @@ int Simulate(const Options& options) {
         if (!options.out.empty()) {
             WriteWaveCsv(options.out + ".wave.csv", input, output, sampleInterval);
             WriteRaw(options.out + ".wave.bin", output);
+            written.push_back(options.out + ".wave.csv");
+            written.push_back(options.out + ".wave.bin");
         }
     }
 
     const long closeResult = library.Close()(handle);
     std::printf("AMI_Close returned %ld\n", closeResult);
+    for (const std::string& path : written)
+        std::printf("Wrote %s\n", path.c_str());
     return initResult == 1 && waveResult == 1 && closeResult == 1 ? 0 : 1;
 }
 
