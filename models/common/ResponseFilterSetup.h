@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 
 namespace Kestrel {
 
@@ -24,6 +25,28 @@ inline bool SetupResponseFilter(TimeResponseFIR& filter, const double* response,
     filter.m_iTimeStampsSize = count;
     filter.SampleRate = sampleRate;
     return filter.Setup();
+}
+
+// A response bank: filter k from table row k at the bank's sample rate, the selector and the
+// splitter sized to the filters, and the level source emitting `level`.
+template <typename Bank, int FilterCount, int PointCount>
+bool SetupResponseBank(Bank& bank, const double (&responses)[FilterCount][PointCount],
+                       const double (&timeStamps)[PointCount], double level) {
+    static_assert(FilterCount == std::extent_v<decltype(Bank::Filters)>);
+    bool ok = true;
+    for (int k = 0; k < FilterCount; ++k)
+        ok &= SetupResponseFilter(bank.Filters[k], responses[k], timeStamps, PointCount,
+                                  bank.BitRate * bank.SamplesPerBit);
+    ok &= bank.Rounder.Setup();
+    bank.LevelMux.BlockSize = 1;
+    bank.LevelMux.Inputs.Initialize(FilterCount);
+    ok &= bank.LevelMux.Setup();
+    bank.Level.InitialDelay = 0;
+    bank.Level.Value = level;
+    ok &= bank.Level.Setup();
+    bank.Split.Outputs.Initialize(FilterCount);
+    ok &= bank.Split.Setup();
+    return ok;
 }
 
 // Copies the taps of a bank's filters, as their Setup made them, into the FIRBank that

@@ -74,18 +74,5 @@ bool Corvina::Subnetwork_Subnetwork4::Setup() {
     static_assert(Tables::TableCount == PoleFilterCount);
 
     RunEquations();
-    bool ok = true;
-    for (int k = 0; k < PoleFilterCount; ++k)
-        ok &= SetupResponseFilter(Filters[k], Tables::Responses[k], Tables::TimeStamps,
-                                  Tables::PointCount, BitRate * SamplesPerBit);
-    ok &= Rounder.Setup();
-    LevelMux.BlockSize = 1;
-    LevelMux.Inputs.Initialize(PoleFilterCount);
-    ok &= LevelMux.Setup();
-    Level.InitialDelay = 0;
-    Level.Value = Selector;
-    ok &= Level.Setup();
-    Split.Outputs.Initialize(PoleFilterCount);
-    ok &= Split.Setup();
-    return ok;
+    return Kestrel::SetupResponseBank(*this, Tables::Responses, Tables::TimeStamps, Selector);
 }

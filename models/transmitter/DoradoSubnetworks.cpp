@@ -5,34 +5,6 @@
 #include "ResponseFilterSetup.h"
 #include "SinglePoleTables.h"
 
-#include <type_traits>
-
-namespace {
-
-// A response bank: filter k from table row k at the bank's sample rate, the selector and the
-// splitter sized to the filters, and the level source emitting `level`.
-template <typename Bank, int FilterCount, int PointCount>
-bool SetupResponseBank(Bank& bank, const double (&responses)[FilterCount][PointCount],
-                       const double (&timeStamps)[PointCount], double level) {
-    static_assert(FilterCount == std::extent_v<decltype(Bank::Filters)>);
-    bool ok = true;
-    for (int k = 0; k < FilterCount; ++k)
-        ok &= Kestrel::SetupResponseFilter(bank.Filters[k], responses[k], timeStamps, PointCount,
-                                           bank.BitRate * bank.SamplesPerBit);
-    ok &= bank.Rounder.Setup();
-    bank.LevelMux.BlockSize = 1;
-    bank.LevelMux.Inputs.Initialize(FilterCount);
-    ok &= bank.LevelMux.Setup();
-    bank.Level.InitialDelay = 0;
-    bank.Level.Value = level;
-    ok &= bank.Level.Setup();
-    bank.Split.Outputs.Initialize(FilterCount);
-    ok &= bank.Split.Setup();
-    return ok;
-}
-
-} // namespace
-
 bool Dorado::Subnetwork_Subnetwork1::RunEquations() {
     BitRate = 1.0 / BitTime;
     return true;
@@ -43,8 +15,8 @@ bool Dorado::Subnetwork_Subnetwork1::Setup() {
     static_assert(Tables::DeemphasisTableCount == DeemphasisFilterCount);
 
     RunEquations();
-    return SetupResponseBank(*this, Tables::DeemphasisResponses, Tables::DeemphasisTimeStamps,
-                             DE_Level);
+    return Kestrel::SetupResponseBank(*this, Tables::DeemphasisResponses,
+                                      Tables::DeemphasisTimeStamps, DE_Level);
 }
 
 // Pre-tanh gains fall and post-tanh gains (the saturated amplitude) rise with the level.
@@ -96,5 +68,5 @@ bool Dorado::Subnetwork_Subnetwork3::Setup() {
     static_assert(Tables::TableCount == PoleFilterCount);
 
     RunEquations();
-    return SetupResponseBank(*this, Tables::Responses, Tables::TimeStamps, Selector);
+    return Kestrel::SetupResponseBank(*this, Tables::Responses, Tables::TimeStamps, Selector);
 }
