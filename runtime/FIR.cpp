@@ -176,6 +176,34 @@ template <typename T, bool bReserved> bool FIR<T, bReserved>::Run() {
     return true;
 }
 
+template <typename T, bool bReserved> std::size_t FIR<T, bReserved>::TapsInUse() const {
+    if (m_pdHistoryMemory == nullptr || m_pdTaps == nullptr || NumberOfTaps <= 0)
+        return 0;
+    return std::min(m_Running.iTaps, static_cast<std::size_t>(NumberOfTaps));
+}
+
+// Run enters each block of D inputs at window positions L - D .. L - 1 and then moves the
+// location on by D, so that between Runs the window, read from its location, holds the latest
+// L inputs rotated by D: position l holds the input (L - D - 1 - l) mod L firings back.
+template <typename T, bool bReserved>
+bool FIR<T, bReserved>::RestoreHistory(const T* pdInputs, std::size_t iCount) {
+    T* const pdMemory = m_pdHistoryMemory;
+    if (pdMemory == nullptr)
+        return false;
+    const std::size_t depth = m_Running.iDepth;
+    const std::size_t newest = depth - m_Running.iDecimation - 1;
+    for (std::size_t l = 0; l < depth; ++l) {
+        const std::size_t age = (newest + depth - l) % depth;
+        const T sample = age < iCount ? pdInputs[iCount - 1 - age] : T(0);
+        pdMemory[l] = sample;
+        pdMemory[l + depth] = sample;
+    }
+    const std::size_t rate = m_History.GetRate();
+    m_History.SetBuffer(pdMemory, depth, m_Running.iDecimation, 0);
+    m_History.SetRate(rate);
+    return true;
+}
+
 template <typename T, bool bReserved> bool FIR<T, bReserved>::Finalize() {
     delete[] m_pdHistoryMemory;
     m_pdHistoryMemory = nullptr;

@@ -1,9 +1,12 @@
 #include "FIRBank.h"
 
 #include "FIRBankKernel.h"
+#include "FIRKernel.h"
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace Kestrel {
 
@@ -19,6 +22,9 @@ constexpr std::size_t kWindow = 1024;
 constexpr std::size_t kChunk = 64;
 constexpr std::size_t kAlignment = 64 / sizeof(double);
 static_assert(FIRBank::MaxAhead < kChunk, "the latest input and those ahead fill one chunk");
+// Inputs remembered beyond the longest filter's taps: as many as a filter block's history
+// holds (its taps and two more), so that a bank can hand its state back to the blocks.
+constexpr std::size_t kRememberedBeyondTaps = 2;
 
 bool SameBits(double a, double b) {
     std::uint64_t bitsA;
@@ -113,7 +119,7 @@ bool FIRBank::SelectKernel(Kernel kernel) {
 bool FIRBank::Setup(std::size_t iNumberFilters, const double* const* ppdTaps,
                     const int* piNumberTaps) {
     m_pdStorage.reset();
-    m_iFilters = m_iLanes = m_iFullRows = m_iRows = m_iHistorySize = m_iNext = 0;
+    m_iFilters = m_iLanes = m_iFullRows = m_iRows = m_iMemory = m_iHistorySize = m_iNext = 0;
     m_iEvaluated = m_iRow = 0;
     m_pdTaps = m_pdTailMasks = m_pdHistory = m_pdOutputs = nullptr;
     if (iNumberFilters == 0)
@@ -129,11 +135,19 @@ bool FIRBank::Setup(std::size_t iNumberFilters, const double* const* ppdTaps,
     }
 
     const std::size_t lanes = RoundUp(iNumberFilters, kLaneMultiple);
+    const std::size_t memory = longest + kRememberedBeyondTaps;
+    const std::size_t historySize = RoundUp(memory + kWindow, kAlignment);
+    const std::size_t outputsSize = kChunk * lanes;
+    // Sizes in doubles, each checked against what a size type holds before it is formed.
+    const std::size_t limit = std::numeric_limits<std::size_t>::max() / sizeof(double) / 4;
+    if (longest > limit / lanes || historySize > limit)
+        return false;
     const std::size_t tapsSize = longest * lanes;
     const std::size_t masksSize = (longest - shortest) * lanes;
-    const std::size_t historySize = RoundUp(longest - 1 + kWindow, kAlignment);
-    const std::size_t outputsSize = kChunk * lanes;
-    m_pdStorage.reset(new double[tapsSize + masksSize + historySize + outputsSize + kAlignment]);
+    m_pdStorage.reset(
+        new (std::nothrow) double[tapsSize + masksSize + historySize + outputsSize + kAlignment]);
+    if (m_pdStorage == nullptr)
+        return false;
     m_pdTaps = Align(m_pdStorage.get());
     m_pdTailMasks = m_pdTaps + tapsSize;
     m_pdHistory = m_pdTailMasks + masksSize;
@@ -157,6 +171,7 @@ bool FIRBank::Setup(std::size_t iNumberFilters, const double* const* ppdTaps,
     m_iLanes = lanes;
     m_iFullRows = shortest;
     m_iRows = longest;
+    m_iMemory = memory;
     m_iHistorySize = historySize;
     Clear();
     return true;
@@ -166,7 +181,7 @@ void FIRBank::Clear() {
     if (m_pdHistory == nullptr)
         return;
     std::memset(m_pdHistory, 0, m_iHistorySize * sizeof(double));
-    m_iNext = m_iRows - 1;
+    m_iNext = m_iMemory;
     m_iEvaluated = 0;
     m_iRow = 0;
 }
@@ -181,20 +196,33 @@ void FIRBank::DropEvaluatedAhead() {
     m_iRow = 0;
 }
 
-// Keeps room for a whole chunk after m_iNext: once per window, the filters' memory moves back
-// to the start of the history.
+// Keeps room for a whole chunk after m_iNext: once per window, the remembered inputs move
+// back to the start of the history.
 void FIRBank::MakeRoom() {
     if (m_iNext + kChunk <= m_iHistorySize)
         return;
-    const std::size_t memory = m_iRows - 1;
-    std::memmove(m_pdHistory, m_pdHistory + m_iNext - memory, memory * sizeof(double));
-    m_iNext = memory;
+    std::memmove(m_pdHistory, m_pdHistory + m_iNext - m_iMemory, m_iMemory * sizeof(double));
+    m_iNext = m_iMemory;
 }
 
 void FIRBank::Evaluate(std::size_t iSamples) {
     const FIRBankDetail::Plan plan{m_pdTaps, m_pdTailMasks, m_iLanes, m_iFullRows, m_iRows};
     FunctionOf(m_Kernel)(plan, m_pdHistory + m_iNext, iSamples, m_pdOutputs);
     m_iNext += iSamples;
+    // As the block's kernel does, whatever NaN the vector adds kept.
+    double* const outputs = m_pdOutputs;
+    const std::size_t count = iSamples * m_iLanes;
+    for (std::size_t i = 0; i < count; ++i)
+        outputs[i] = WithCanonicalNaN(outputs[i]);
+}
+
+const double* FIRBank::LatestInputs() const {
+    if (m_pdHistory == nullptr)
+        return nullptr;
+    // Inputs entered only to be evaluated ahead are not among them.
+    const std::size_t entered =
+        m_iEvaluated > 0 ? m_iNext - (m_iEvaluated - (m_iRow + 1)) : m_iNext;
+    return m_pdHistory + entered - m_iMemory;
 }
 
 void FIRBank::Run(double dInput, const double* pdUpcoming, std::size_t iUpcoming) {

@@ -29,6 +29,16 @@ public:
     bool Run() override;
     bool Finalize() override;
 
+    // For an owner that evaluates the filter elsewhere for a while (several filters side by
+    // side) and hands the state back to the block:
+    // The number of taps the next Run uses; 0 while the block has no history (before
+    // Initialize, after Finalize).
+    std::size_t TapsInUse() const;
+    // Replaces the history with the one the block would hold had its latest iCount inputs been
+    // pdInputs[0 .. iCount - 1] (oldest first) and every input before them 0.0. False, and
+    // nothing changed, while the block has no history.
+    bool RestoreHistory(const T* pdInputs, std::size_t iCount);
+
     CircularBuffer<T> Input;
     CircularBuffer<T> Output;
 

@@ -6,8 +6,9 @@
 //     y_k[n] = 0.0;  for m = 0 .. N_k - 1:  y_k[n] = y_k[n] + h_k[m] * x[n - m]
 //
 // with one rounding per multiply and per add, in that order: the bits of FIR<double, false>
-// with Decimation = Interpolation = 1, for any input, NaN and infinity included, and for
-// filters of different lengths in one bank. Each lane keeps its own sequential sum; only
+// with Decimation = Interpolation = 1, for any input and any taps, NaN and infinity included,
+// and for filters of different lengths in one bank (a NaN output is the one quiet NaN of
+// WithCanonicalNaN, FIRKernel.h, in both). Each lane keeps its own sequential sum; only
 // independent sums run side by side (lanes, and consecutive samples in a block).
 //
 // The taps are laid out once, interleaved across the filters; the history of the shared
@@ -45,8 +46,8 @@ public:
     Kernel GetKernel() const { return m_Kernel; }
 
     // Copies the taps of iNumberFilters filters: filter k has piNumberTaps[k] taps at
-    // ppdTaps[k]. False, and the bank left empty, when there is no filter or a filter has no
-    // tap. Clears the history.
+    // ppdTaps[k]. False, and the bank left empty, when there is no filter, a filter has no
+    // tap, or the memory cannot be had. Clears the history.
     bool Setup(std::size_t iNumberFilters, const double* const* ppdTaps, const int* piNumberTaps);
 
     // Forgets every past input: the next sample is filtered as the first.
@@ -78,6 +79,14 @@ public:
 
     std::size_t NumberOfFilters() const { return m_iFilters; }
 
+    // The latest RememberedInputs() inputs entered, oldest first, 0.0 for those before the
+    // first (inputs only told as upcoming are not among them); valid until the next Setup,
+    // Clear or Run. The bank remembers as many inputs as its longest filter's block keeps in
+    // its history (its taps and two more), so that it can hand its state back to the blocks.
+    // Null before a successful Setup.
+    const double* LatestInputs() const;
+    std::size_t RememberedInputs() const { return m_iMemory; }
+
 private:
     void DropEvaluatedAhead();
     void MakeRoom();
@@ -95,7 +104,9 @@ private:
     double* m_pdHistory = nullptr;
     double* m_pdOutputs = nullptr;
     std::size_t m_iHistorySize = 0;
-    // Where the next input goes; the m_iRows - 1 inputs before it are the filters' memory.
+    // Inputs kept before the next one: the m_iRows - 1 that the sums read, and more.
+    std::size_t m_iMemory = 0;
+    // Where the next input goes; the m_iMemory inputs before it are the latest ones entered.
     std::size_t m_iNext = 0;
     // Single-sample Runs: the outputs of m_iEvaluated inputs ending just before m_iNext are
     // in m_pdOutputs; row m_iRow is the latest input's.

@@ -1,27 +1,33 @@
-// Set-up of a model's response bank: each time-response filter from a static table, and the
-// bank's filters laid out side by side for their evaluation together.
+// Set-up of a model's response bank: each time-response filter from a static table.
 #pragma once
 
-#include "FIRBank.h"
+#include "DFErrorHandler.h"
 #include "TimeResponseFIR.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace Kestrel {
 
 // The filter's Setup rebases the time stamps in place, so it always works on copies of the
 // static tables; the copies belong to the model, which frees them in its
-// DeleteArrayParameters.
+// DeleteArrayParameters. Where the copies cannot be had, the filter is left as it was.
 inline bool SetupResponseFilter(TimeResponseFIR& filter, const double* response,
                                 const double* timeStamps, int count, double sampleRate) {
+    std::unique_ptr<double[]> responseCopy(new (std::nothrow) double[count]);
+    std::unique_ptr<double[]> timeStampsCopy(new (std::nothrow) double[count]);
+    if (responseCopy == nullptr || timeStampsCopy == nullptr) {
+        DFErrorHandler::PostError(&filter, "Unable to allocate the response table");
+        return false;
+    }
+    std::copy(response, response + count, responseCopy.get());
+    std::copy(timeStamps, timeStamps + count, timeStampsCopy.get());
     filter.ResponseType = 0;
-    filter.m_pdResponse = new double[count];
-    std::copy(response, response + count, filter.m_pdResponse);
+    filter.m_pdResponse = responseCopy.release();
     filter.m_iResponseSize = count;
-    filter.m_pdTimeStamps = new double[count];
-    std::copy(timeStamps, timeStamps + count, filter.m_pdTimeStamps);
+    filter.m_pdTimeStamps = timeStampsCopy.release();
     filter.m_iTimeStampsSize = count;
     filter.SampleRate = sampleRate;
     return filter.Setup();
@@ -47,21 +53,6 @@ bool SetupResponseBank(Bank& bank, const double (&responses)[FilterCount][PointC
     bank.Split.Outputs.Initialize(FilterCount);
     ok &= bank.Split.Setup();
     return ok;
-}
-
-// Copies the taps of a bank's filters, as their Setup made them, into the FIRBank that
-// evaluates them side by side. A bank evaluates plain convolutions only: false, and the bank
-// left to the blocks' own Run, when a filter resamples.
-template <std::size_t N> bool SetupFilterBank(const TimeResponseFIR (&filters)[N], FIRBank& bank) {
-    const double* taps[N];
-    int tapCounts[N];
-    for (std::size_t k = 0; k < N; ++k) {
-        if (filters[k].Decimation != 1 || filters[k].Interpolation != 1)
-            return false;
-        taps[k] = filters[k].m_pdTaps;
-        tapCounts[k] = filters[k].NumberOfTaps;
-    }
-    return bank.Setup(N, taps, tapCounts);
 }
 
 } // namespace Kestrel

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 
 namespace Kestrel {
 
@@ -13,15 +14,21 @@ template <std::size_t WireCount> class WireMemory {
 public:
     // Gives each wire of the table its own zeroed sample, the integer kind for control wires;
     // zeroed, so that blocks behind a failing Mux read a defined value on the first Run.
-    void Connect(const ConnectionTable<WireCount>& table) {
-        m_pdSamples.reset(new double[WireCount]());
-        m_piControls.reset(new int[WireCount]());
+    // False, and no wire bound, when the memory cannot be had.
+    bool Connect(const ConnectionTable<WireCount>& table) {
+        m_pdSamples.reset(new (std::nothrow) double[WireCount]());
+        m_piControls.reset(new (std::nothrow) int[WireCount]());
+        if (m_pdSamples == nullptr || m_piControls == nullptr) {
+            Release();
+            return false;
+        }
         for (std::size_t w = 0; w < table.Size(); ++w) {
             void* memory = table[w].IsInteger ? static_cast<void*>(&m_piControls[w])
                                               : static_cast<void*>(&m_pdSamples[w]);
             table[w].Producer->SetBuffer(memory, 1, 1, 0);
             table[w].Consumer->SetBuffer(memory, 1, 1, 0);
         }
+        return true;
     }
 
     void Release() {

@@ -1,8 +1,6 @@
 #include "Corvina.h"
 
-#include <array>
 #include <cassert>
-#include <type_traits>
 
 using Kestrel::CircularBufferBase;
 using Kestrel::DFModel;
@@ -123,6 +121,7 @@ Corvina::~Corvina() {
 }
 
 bool Corvina::Setup() {
+    HandBackFilterBanks();
     DeleteArrayParameters();
 
     Subnetwork1.BitTime = BitTime;
@@ -155,66 +154,33 @@ bool Corvina::Setup() {
 
     InputPort.SetRate(1);
     OutputPort.SetRate(1);
-    m_bFilterBanksReady = ok && SetUpFilterBanks();
     return ok;
 }
 
-// Lays every bank's taps out side by side, as its filters' Setup made them. A bank evaluates
-// plain convolutions only: a filter that resamples keeps its bank on the blocks' own Run.
-bool Corvina::SetUpFilterBanks() {
-    auto setUp = [](auto& filters, Kestrel::FIRBank& bank) {
-        constexpr std::size_t count =
-            std::extent<std::remove_reference_t<decltype(filters)>>::value;
-        const double* taps[count];
-        int tapCounts[count];
-        for (std::size_t k = 0; k < count; ++k) {
-            if (filters[k].Decimation != 1 || filters[k].Interpolation != 1)
-                return false;
-            taps[k] = filters[k].m_pdTaps;
-            tapCounts[k] = filters[k].NumberOfTaps;
-        }
-        return bank.Setup(count, taps, tapCounts);
-    };
-    bool ok = setUp(Subnetwork1.Filters, m_Equalizer1Filters);
-    ok &= setUp(Subnetwork2.Filters, m_Equalizer2Filters);
-    ok &= setUp(Subnetwork4.Filters, m_PoleFilters);
-    return ok;
+void Corvina::HandBackFilterBanks() {
+    m_Equalizer1Filters.HandBack();
+    m_Equalizer2Filters.HandBack();
+    m_PoleFilters.HandBack();
 }
 
 bool Corvina::Initialize() {
+    HandBackFilterBanks();
     DeleteBuffers();
     const auto table = Connections();
-    m_Wires.Connect(table);
+    bool ok = m_Wires.Connect(table);
 
-    bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Initialize(); });
-    m_Equalizer1Filters.Clear();
-    m_Equalizer2Filters.Clear();
-    m_PoleFilters.Clear();
-    return ok;
-}
-
-// Fires a bank's filters, the last one first. Through the FIRBank they are evaluated
-// together, from the sample that the bank's Fork has copied to each of them.
-template <std::size_t N>
-bool Corvina::RunFilters(Kestrel::TimeResponseFIR (&filters)[N], Kestrel::FIRBank& bank,
-                         const double* pdUpcoming, std::size_t iUpcoming) {
-    bool ok = true;
-    if (ReferenceEvaluation || !m_bFilterBanksReady) {
-        for (std::size_t k = N; k-- > 0;)
-            ok &= filters[k].Run();
-        return ok;
-    }
-    bank.Run(filters[0].Input[0], pdUpcoming, iUpcoming);
-    for (std::size_t k = N; k-- > 0;)
-        filters[k].Output[0] = bank.Output(k);
+    const bool sideBySide = ok && !ReferenceEvaluation;
+    m_Equalizer1Filters.TakeOver(sideBySide);
+    m_Equalizer2Filters.TakeOver(sideBySide);
+    m_PoleFilters.TakeOver(sideBySide);
     return ok;
 }
 
 template <int BankNumber>
-bool Corvina::RunEqualizerBank(EqualizerBank<BankNumber>& bank, Kestrel::FIRBank& filters) {
+bool Corvina::RunEqualizerBank(EqualizerBank<BankNumber>& bank, EqualizerFilters& filters) {
     bool ok = bank.Split.Run();
-    ok &= RunFilters(bank.Filters, filters, m_pdUpcomingInputs, m_iUpcomingInputs);
+    ok &= filters.Run(m_pdUpcomingInputs, m_iUpcomingInputs);
     ok &= bank.Level.Run();
     ok &= bank.Rounder.Run();
     bank.LevelMux.ControlValue = bank.ControlBuffer[0];
@@ -238,10 +204,10 @@ std::size_t Corvina::PredictPoleInputs() {
     const int limit = TopControlBuffer[0];
     const int level = Subnetwork1.ControlBuffer[0];
     // While results ahead remain, the pole bank needs no new hint.
-    if (ReferenceEvaluation || !m_bFilterBanksReady || m_PoleFilters.EvaluatedAhead() > 0 ||
-        limit < 0 || limit > 1 || level < 0 || level >= EqualizerFilterCount)
+    if (!m_PoleFilters.Active() || m_PoleFilters.EvaluatedAhead() > 0 || limit < 0 || limit > 1 ||
+        level < 0 || level >= EqualizerFilterCount)
         return 0;
-    const Kestrel::FIRBank& equalizer = limit == 0 ? m_Equalizer1Filters : m_Equalizer2Filters;
+    const EqualizerFilters& equalizer = limit == 0 ? m_Equalizer1Filters : m_Equalizer2Filters;
     const double gain =
         limit == 0 ? Subnetwork1.OutputGain.GainValue : Subnetwork2.OutputGain.GainValue;
     const std::size_t count = equalizer.EvaluatedAhead();
@@ -254,7 +220,7 @@ std::size_t Corvina::PredictPoleInputs() {
 bool Corvina::RunPoleBank() {
     auto& poles = Subnetwork4;
     bool ok = poles.Split.Run();
-    ok &= RunFilters(poles.Filters, m_PoleFilters, m_adPredictedPoleInputs, PredictPoleInputs());
+    ok &= m_PoleFilters.Run(m_adPredictedPoleInputs, PredictPoleInputs());
     ok &= poles.Level.Run();
     ok &= poles.Rounder.Run();
     poles.LevelMux.ControlValue = poles.ControlBuffer[0];
@@ -295,6 +261,7 @@ bool Corvina::Run() {
 }
 
 bool Corvina::Finalize() {
+    HandBackFilterBanks();
     bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Finalize(); });
     DeleteBuffers();

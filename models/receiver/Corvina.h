@@ -10,10 +10,10 @@
 #include "ConnectionTable.h"
 #include "ConstUnTimed.h"
 #include "DFModel.h"
-#include "FIRBank.h"
 #include "Fork.h"
 #include "Gain.h"
 #include "Mux.h"
+#include "SideBySideFilters.h"
 #include "TimeResponseFIR.h"
 #include "Trig.h"
 #include "TypeConverter.h"
@@ -147,8 +147,8 @@ public:
     // How the filters of the three banks are evaluated. Each bank's filters read one sample,
     // the copies its Fork has just made, so by default they run side by side through a
     // FIRBank, with the same bits as firing each filter block on its own. With
-    // ReferenceEvaluation set (before Initialize) every filter block fires itself: the plain
-    // evaluation, for tests and benchmarks to compare with.
+    // ReferenceEvaluation set (it is read by Initialize) every filter block fires itself: the
+    // plain evaluation, for tests and benchmarks to compare with.
     bool ReferenceEvaluation = false;
     // The network inputs that will follow the one in InputPort, for the next Run only: the
     // equalizer banks, which filter the network input, then evaluate them ahead. A hint for
@@ -162,12 +162,13 @@ private:
     // The 104 wires in the order in which Initialize creates them.
     Kestrel::ConnectionTable<WireCount> Connections();
 
+    using EqualizerFilters = Kestrel::SideBySideFilters<EqualizerFilterCount>;
+    using PoleFilters = Kestrel::SideBySideFilters<PoleFilterCount>;
+
     template <int BankNumber>
-    bool RunEqualizerBank(EqualizerBank<BankNumber>& bank, Kestrel::FIRBank& filters);
-    template <std::size_t N>
-    bool RunFilters(Kestrel::TimeResponseFIR (&filters)[N], Kestrel::FIRBank& bank,
-                    const double* pdUpcoming, std::size_t iUpcoming);
-    bool SetUpFilterBanks();
+    bool RunEqualizerBank(EqualizerBank<BankNumber>& bank, EqualizerFilters& filters);
+    // Each bank's filters go back to firing themselves, with the history they would hold.
+    void HandBackFilterBanks();
     std::size_t PredictPoleInputs();
     bool RunTopSelector();
     bool RunPoleBank();
@@ -179,11 +180,10 @@ private:
     // Wire 1 is NetworkInput's, wire 2 NetworkOutput's: the connection table's order.
     Kestrel::WireMemory<WireCount> m_Wires;
 
-    // The side-by-side evaluation of sub-networks 1, 2 and 4's filters, laid out by Setup.
-    Kestrel::FIRBank m_Equalizer1Filters;
-    Kestrel::FIRBank m_Equalizer2Filters;
-    Kestrel::FIRBank m_PoleFilters;
-    bool m_bFilterBanksReady = false;
+    // Sub-networks 1, 2 and 4's filters, evaluated side by side from each Initialize on.
+    EqualizerFilters m_Equalizer1Filters{Subnetwork1.Filters};
+    EqualizerFilters m_Equalizer2Filters{Subnetwork2.Filters};
+    PoleFilters m_PoleFilters{Subnetwork4.Filters};
     const double* m_pdUpcomingInputs = nullptr;
     std::size_t m_iUpcomingInputs = 0;
     double m_adPredictedPoleInputs[Kestrel::FIRBank::MaxAhead] = {};

@@ -1,5 +1,4 @@
 #include "Dorado.h"
-#include "ResponseFilterSetup.h"
 
 #include <cassert>
 #include <initializer_list>
@@ -117,6 +116,7 @@ Dorado::~Dorado() {
 
 // The sub-networks are set up in declaration order, not in the order the signal passes them.
 bool Dorado::Setup() {
+    HandBackFilterBanks();
     DeleteArrayParameters();
 
     Subnetwork1.BitTime = BitTime;
@@ -137,45 +137,35 @@ bool Dorado::Setup() {
 
     InputPort.SetRate(1);
     OutputPort.SetRate(1);
-    m_bFilterBanksReady = ok && SetUpFilterBanks();
     return ok;
 }
 
-// Lays every bank's taps out side by side, as its filters' Setup made them.
-bool Dorado::SetUpFilterBanks() {
-    bool ok = Kestrel::SetupFilterBank(Subnetwork1.Filters, m_DeemphasisFilters);
-    ok &= Kestrel::SetupFilterBank(Subnetwork3.Filters, m_PoleFilters);
-    return ok;
+void Dorado::HandBackFilterBanks() {
+    m_DeemphasisFilters.HandBack();
+    m_PoleFilters.HandBack();
 }
 
 bool Dorado::Initialize() {
+    HandBackFilterBanks();
     DeleteBuffers();
     const ConnectionTable table = Connections();
-    m_Wires.Connect(table);
+    bool ok = m_Wires.Connect(table);
 
-    bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Initialize(); });
-    m_DeemphasisFilters.Clear();
-    m_PoleFilters.Clear();
+    const bool sideBySide = ok && !ReferenceEvaluation;
+    m_DeemphasisFilters.TakeOver(sideBySide);
+    m_PoleFilters.TakeOver(sideBySide);
     return ok;
 }
 
 // A response bank: the splitter, the filters from the last to the first, then the selector
 // behind its level source and rounder. Through the FIRBank the filters are evaluated together,
 // from the sample that the bank's Fork has copied to each of them.
-template <typename Bank>
-bool Dorado::RunResponseBank(Bank& bank, Kestrel::FIRBank& filters, const double* pdUpcoming,
+template <typename Bank, typename Filters>
+bool Dorado::RunResponseBank(Bank& bank, Filters& filters, const double* pdUpcoming,
                              std::size_t iUpcoming) {
     bool ok = bank.Split.Run();
-    constexpr std::size_t count = std::extent_v<decltype(Bank::Filters)>;
-    if (ReferenceEvaluation || !m_bFilterBanksReady) {
-        for (std::size_t k = count; k-- > 0;)
-            ok &= bank.Filters[k].Run();
-    } else {
-        filters.Run(bank.Filters[0].Input[0], pdUpcoming, iUpcoming);
-        for (std::size_t k = count; k-- > 0;)
-            bank.Filters[k].Output[0] = filters.Output(k);
-    }
+    ok &= filters.Run(pdUpcoming, iUpcoming);
     ok &= bank.Level.Run();
     ok &= bank.Rounder.Run();
     bank.LevelMux.ControlValue = bank.ControlBuffer[0];
@@ -189,8 +179,8 @@ bool Dorado::RunResponseBank(Bank& bank, Kestrel::FIRBank& filters, const double
 std::size_t Dorado::PredictPoleInputs() {
     const int level = Subnetwork1.ControlBuffer[0];
     // While results ahead remain, the pole bank needs no new hint.
-    if (ReferenceEvaluation || !m_bFilterBanksReady || m_PoleFilters.EvaluatedAhead() > 0 ||
-        level < 0 || level >= DeemphasisFilterCount)
+    if (!m_PoleFilters.Active() || m_PoleFilters.EvaluatedAhead() > 0 || level < 0 ||
+        level >= DeemphasisFilterCount)
         return 0;
     const auto filter = static_cast<std::size_t>(DeemphasisFilterCount - 1 - level);
     const std::size_t count = m_DeemphasisFilters.EvaluatedAhead();
@@ -235,6 +225,7 @@ bool Dorado::Run() {
 }
 
 bool Dorado::Finalize() {
+    HandBackFilterBanks();
     bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Finalize(); });
     DeleteBuffers();

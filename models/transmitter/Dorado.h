@@ -11,10 +11,10 @@
 #include "ConnectionTable.h"
 #include "ConstUnTimed.h"
 #include "DFModel.h"
-#include "FIRBank.h"
 #include "Fork.h"
 #include "Gain.h"
 #include "Mux.h"
+#include "SideBySideFilters.h"
 #include "TimeResponseFIR.h"
 #include "Trig.h"
 #include "TypeConverter.h"
@@ -153,8 +153,8 @@ public:
     // How the filters of the two banks are evaluated. Each bank's filters read one sample, the
     // copies its Fork has just made, so by default they run side by side through a FIRBank,
     // with the same bits as firing each filter block on its own. With ReferenceEvaluation set
-    // (before Initialize) every filter block fires itself: the plain evaluation, for tests and
-    // benchmarks to compare with.
+    // (it is read by Initialize) every filter block fires itself: the plain evaluation, for
+    // tests and benchmarks to compare with.
     bool ReferenceEvaluation = false;
     // The network inputs that will follow the one in InputPort, for the next Run only: the
     // de-emphasis bank, which filters the network input, then evaluates them ahead. A hint for
@@ -169,10 +169,11 @@ private:
     // The 75 wires in the order in which Initialize creates them.
     ConnectionTable Connections();
 
-    bool SetUpFilterBanks();
-    template <typename Bank>
-    bool RunResponseBank(Bank& bank, Kestrel::FIRBank& filters, const double* pdUpcoming,
+    template <typename Bank, typename Filters>
+    bool RunResponseBank(Bank& bank, Filters& filters, const double* pdUpcoming,
                          std::size_t iUpcoming);
+    // Each bank's filters go back to firing themselves, with the history they would hold.
+    void HandBackFilterBanks();
     std::size_t PredictPoleInputs();
     bool RunAmplitudeStage();
 
@@ -182,10 +183,9 @@ private:
     // Wire 1 is NetworkInput's, wire 2 NetworkOutput's: the connection table's order.
     Kestrel::WireMemory<WireCount> m_Wires;
 
-    // The side-by-side evaluation of sub-networks 1 and 3's filters, laid out by Setup.
-    Kestrel::FIRBank m_DeemphasisFilters;
-    Kestrel::FIRBank m_PoleFilters;
-    bool m_bFilterBanksReady = false;
+    // Sub-networks 1 and 3's filters, evaluated side by side from each Initialize on.
+    Kestrel::SideBySideFilters<DeemphasisFilterCount> m_DeemphasisFilters{Subnetwork1.Filters};
+    Kestrel::SideBySideFilters<PoleFilterCount> m_PoleFilters{Subnetwork3.Filters};
     const double* m_pdUpcomingInputs = nullptr;
     std::size_t m_iUpcomingInputs = 0;
     double m_adPredictedPoleInputs[Kestrel::FIRBank::MaxAhead] = {};

@@ -55,4 +55,12 @@ TEST(CorvinaFilterBanks, UpcomingInputsToldWrongCostSpeedOnly) {
     }
 }
 
+TEST(CorvinaFilterBanks, SideBySideFollowsEveryLifeCycle) {
+    ExpectSideBySideFollowsEveryLifeCycle<Corvina>({
+        {"Limit 0 to 1", [](Corvina& m) { m.Limit = 1; }},
+        {"EQ_Level 5 to 14", [](Corvina& m) { m.EQ_Level = 14; }},
+        {"EQ_Level 5 to 0", [](Corvina& m) { m.EQ_Level = 0; }},
+    });
+}
+
 } // namespace

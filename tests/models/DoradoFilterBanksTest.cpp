@@ -54,4 +54,12 @@ TEST(DoradoFilterBanks, UpcomingInputsToldWrongCostSpeedOnly) {
     }
 }
 
+TEST(DoradoFilterBanks, SideBySideFollowsEveryLifeCycle) {
+    ExpectSideBySideFollowsEveryLifeCycle<Dorado>({
+        {"DE_Level 1 to 6", [](Dorado& m) { m.DE_Level = 6; }},
+        {"VOD_Level 7 to 2", [](Dorado& m) { m.VOD_Level = 2; }},
+        {"gain_debugonly 1 to 0.37", [](Dorado& m) { m.gain_debugonly = 0.37; }},
+    });
+}
+
 } // namespace

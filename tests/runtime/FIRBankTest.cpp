@@ -1,6 +1,6 @@
 #include "FIRBank.h"
 
-#include "SampleBits.h"
+#include "FIR.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,102 @@ using Kestrel::FIRBank;
 const FIRBank::Kernel kAllKernels[] = {FIRBank::Kernel::SSE2, FIRBank::Kernel::AVX2,
                                        FIRBank::Kernel::AVX512};
 
-using KestrelTest::SampleBits;
+// The bits of a sample as they are, NaN payload and sign included.
+std::uint64_t RawBits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
-// The filter as the block defines it: from 0.0, tap after tap, the history starting cleared.
-std::vector<double> ReferenceFilter(const std::vector<double>& taps,
-                                    const std::vector<double>& input) {
-    std::vector<double> output(input.size());
-    for (std::size_t n = 0; n < input.size(); ++n) {
-        double y = 0.0;
-        for (std::size_t m = 0; m < taps.size(); ++m)
-            y = y + taps[m] * (m <= n ? input[n - m] : 0.0);
-        output[n] = y;
+// What the bank stands in for: the filter block itself, fired once per input sample.
+std::vector<double> FilterBlock(const std::vector<double>& taps, const std::vector<double>& input) {
+    Kestrel::FIR<double, false> block;
+    block.m_pdTaps = const_cast<double*>(taps.data());
+    block.NumberOfTaps = static_cast<int>(taps.size());
+    double in = 0.0;
+    double out = 0.0;
+    EXPECT_TRUE(block.Setup());
+    block.Input.SetBuffer(&in, 1, 1, 0);
+    block.Output.SetBuffer(&out, 1, 1, 0);
+    EXPECT_TRUE(block.Initialize());
+    std::vector<double> output;
+    for (double x : input) {
+        in = x;
+        EXPECT_TRUE(block.Run());
+        output.push_back(out);
     }
     return output;
+}
+
+// Runs the bank on `input` with a kernel, in one block, in uneven blocks, sample by sample and
+// sample by sample told the upcoming inputs (some of them told wrong), and expects the bits
+// of each filter's block for every filter and sample in each way.
+void ExpectBlockBits(FIRBank::Kernel kernel, const std::vector<std::vector<double>>& taps,
+                     const std::vector<double>& input) {
+    const std::size_t filters = taps.size();
+    const std::size_t samples = input.size();
+    std::vector<const double*> tapPointers;
+    std::vector<int> tapCounts;
+    std::vector<std::vector<double>> expected;
+    for (const auto& t : taps) {
+        tapPointers.push_back(t.data());
+        tapCounts.push_back(static_cast<int>(t.size()));
+        expected.push_back(FilterBlock(t, input));
+    }
+    FIRBank bank;
+    ASSERT_TRUE(bank.SelectKernel(kernel));
+    ASSERT_TRUE(bank.Setup(filters, tapPointers.data(), tapCounts.data()));
+    SCOPED_TRACE(FIRBank::Name(kernel));
+
+    std::vector<double> blocked(samples * filters);
+    const std::size_t splits[] = {1, 700, 3, 64, 65, 1000, 129};
+    for (std::size_t done = 0, i = 0; done < samples; ++i) {
+        const std::size_t count = std::min(splits[i % std::size(splits)], samples - done);
+        bank.Run(input.data() + done, count, blocked.data() + done * filters);
+        done += count;
+    }
+    bank.Clear();
+    std::vector<double> single(samples * filters);
+    for (std::size_t n = 0; n < samples; ++n) {
+        bank.Run(input[n]);
+        for (std::size_t k = 0; k < filters; ++k)
+            single[n * filters + k] = bank.Output(k);
+    }
+    // Every 100 samples an expected input differs from the actual one: that costs speed only.
+    bank.Clear();
+    std::vector<double> upcoming = input;
+    for (std::size_t n = 150; n < samples; n += 100)
+        upcoming[n] = -upcoming[n];
+    std::vector<double> ahead(samples * filters);
+    for (std::size_t n = 0; n < samples; ++n) {
+        bank.Run(input[n], upcoming.data() + n + 1, samples - n - 1);
+        for (std::size_t k = 0; k < filters; ++k)
+            ahead[n * filters + k] = bank.Output(k);
+    }
+
+    for (std::size_t k = 0; k < filters; ++k) {
+        for (std::size_t n = 0; n < samples; ++n) {
+            const std::uint64_t want = RawBits(expected[k][n]);
+            ASSERT_EQ(RawBits(blocked[n * filters + k]), want)
+                << "block run, filter " << k << ", sample " << n;
+            ASSERT_EQ(RawBits(single[n * filters + k]), want)
+                << "single-sample run, filter " << k << ", sample " << n;
+            ASSERT_EQ(RawBits(ahead[n * filters + k]), want)
+                << "single-sample run told the upcoming inputs, filter " << k << ", sample " << n;
+        }
+    }
+}
+
+std::vector<FIRBank::Kernel> SupportedKernels() {
+    std::vector<FIRBank::Kernel> kernels;
+    for (FIRBank::Kernel kernel : kAllKernels) {
+        if (FIRBank::IsSupported(kernel))
+            kernels.push_back(kernel);
+        else
+            std::printf("[ SKIPPED  ] %s: not supported by this processor\n",
+                        FIRBank::Name(kernel));
+    }
+    return kernels;
 }
 
 // Mostly ordinary numbers over a wide range of magnitudes, with every awkward value mixed in.
@@ -64,78 +147,21 @@ struct BankCase {
     int specialOneIn; // 0: no special values
 };
 
-class FIRBankAgainstReference : public testing::TestWithParam<BankCase> {};
+class FIRBankAgainstBlocks : public testing::TestWithParam<BankCase> {};
 
-// Every variant that this processor runs, fed in one block, in uneven blocks and sample by
-// sample, must give the reference's bits for every filter. Runs long enough to wrap the
-// history window several times.
-TEST_P(FIRBankAgainstReference, EveryKernelGivesTheReferenceBits) {
+// Every variant that this processor runs gives the bits of the filter blocks, for several
+// random taps and inputs. Runs long enough to wrap the history window.
+TEST_P(FIRBankAgainstBlocks, EveryKernelGivesTheBlocksBits) {
     const BankCase& bankCase = GetParam();
-    std::mt19937_64 random(12345);
-    const std::size_t filters = bankCase.tapCounts.size();
-    std::vector<std::vector<double>> taps;
-    std::vector<const double*> tapPointers;
-    for (int count : bankCase.tapCounts) {
-        taps.push_back(Values(random, static_cast<std::size_t>(count), bankCase.specialOneIn));
-        tapPointers.push_back(taps.back().data());
-    }
-    const std::size_t samples = 2600;
-    const std::vector<double> input = Values(random, samples, bankCase.specialOneIn * 8);
-    std::vector<std::vector<double>> expected;
-    for (const auto& t : taps)
-        expected.push_back(ReferenceFilter(t, input));
-
-    for (FIRBank::Kernel kernel : kAllKernels) {
-        FIRBank bank;
-        if (!bank.SelectKernel(kernel)) {
-            std::printf("[ SKIPPED  ] %s: not supported by this processor\n",
-                        FIRBank::Name(kernel));
-            continue;
-        }
-        ASSERT_TRUE(bank.Setup(filters, tapPointers.data(), bankCase.tapCounts.data()));
-        SCOPED_TRACE(FIRBank::Name(kernel));
-
-        std::vector<double> blocked(samples * filters);
-        const std::size_t splits[] = {1, 700, 3, 64, 65, 1000, 129};
-        std::size_t done = 0;
-        for (std::size_t i = 0; done < samples; ++i) {
-            const std::size_t count = std::min(splits[i % std::size(splits)], samples - done);
-            bank.Run(input.data() + done, count, blocked.data() + done * filters);
-            done += count;
-        }
-        bank.Clear();
-        std::vector<double> single(samples * filters);
-        for (std::size_t n = 0; n < samples; ++n) {
-            bank.Run(input[n]);
-            for (std::size_t k = 0; k < filters; ++k)
-                single[n * filters + k] = bank.Output(k);
-        }
-
-        // Single samples told the upcoming inputs; every 100 samples an expected input differs
-        // from the actual one, which must cost speed only.
-        bank.Clear();
-        std::vector<double> upcoming = input;
-        for (std::size_t n = 150; n < samples; n += 100)
-            upcoming[n] = -upcoming[n];
-        std::vector<double> ahead(samples * filters);
-        for (std::size_t n = 0; n < samples; ++n) {
-            bank.Run(input[n], upcoming.data() + n + 1, samples - n - 1);
-            for (std::size_t k = 0; k < filters; ++k)
-                ahead[n * filters + k] = bank.Output(k);
-        }
-
-        for (std::size_t k = 0; k < filters; ++k) {
-            for (std::size_t n = 0; n < samples; ++n) {
-                const std::uint64_t want = SampleBits(expected[k][n]);
-                ASSERT_EQ(SampleBits(blocked[n * filters + k]), want)
-                    << "block run, filter " << k << ", sample " << n;
-                ASSERT_EQ(SampleBits(single[n * filters + k]), want)
-                    << "single-sample run, filter " << k << ", sample " << n;
-                ASSERT_EQ(SampleBits(ahead[n * filters + k]), want)
-                    << "single-sample run told the upcoming inputs, filter " << k << ", sample "
-                    << n;
-            }
-        }
+    for (unsigned seed : {12345u, 7u, 2027u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937_64 random(seed);
+        std::vector<std::vector<double>> taps;
+        for (int count : bankCase.tapCounts)
+            taps.push_back(Values(random, static_cast<std::size_t>(count), bankCase.specialOneIn));
+        const std::vector<double> input = Values(random, 2100, bankCase.specialOneIn * 8);
+        for (FIRBank::Kernel kernel : SupportedKernels())
+            ExpectBlockBits(kernel, taps, input);
     }
 }
 
@@ -144,7 +170,7 @@ std::vector<int> Repeat(int count, int taps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Banks, FIRBankAgainstReference,
+    Banks, FIRBankAgainstBlocks,
     testing::Values(
         BankCase{"EqualizerBank", Repeat(16, 324), 0},
         BankCase{"EqualizerBankWithSpecialValues", Repeat(16, 324), 50},
@@ -154,23 +180,28 @@ INSTANTIATE_TEST_SUITE_P(
         BankCase{"LengthsDifferOrdinary", {162, 26, 41, 7, 324, 6, 103, 1, 648}, 0}),
     [](const testing::TestParamInfo<BankCase>& info) { return std::string(info.param.name); });
 
-TEST(FIRBank, ZeroTimesInfinityInAnEndedLaneDoesNotReachItsSum) {
-    // Filter 0 has one tap, filter 1 two: when the input of one sample back is infinite,
-    // filter 1 sees inf * h while filter 0 must not see 0 * inf.
-    const double shortTaps[] = {2.0};
-    const double longTaps[] = {1.0, 1.0};
-    const double* taps[] = {shortTaps, longTaps};
-    const int counts[] = {1, 2};
-    const double input[] = {std::numeric_limits<double>::infinity(), 3.0};
-    for (FIRBank::Kernel kernel : kAllKernels) {
-        FIRBank bank;
-        if (!bank.SelectKernel(kernel))
-            continue;
-        ASSERT_TRUE(bank.Setup(2, taps, counts));
-        double output[4];
-        bank.Run(input, 2, output);
-        EXPECT_EQ(output[2], 6.0) << FIRBank::Name(kernel);
-        EXPECT_EQ(output[3], std::numeric_limits<double>::infinity()) << FIRBank::Name(kernel);
+TEST(FIRBank, NaNAndInfinityGiveTheBlocksBits) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> taps;
+        std::vector<double> input;
+    };
+    const Case cases[] = {
+        // Filter 0's last tap meets the infinity (0 * inf, a NaN of its own) in a sum that is
+        // already NaN; filters 1 and 2 have ended before it, and must not even add 0 * inf.
+        {"NaN sum meets 0 * inf", {{2, 2, 0}, {1, 1}, {1}}, {inf, nan, nan, 1.0}},
+        {"ended lanes skip 0 * inf", {{2.0}, {1.0, 1.0}}, {inf, 3.0, -inf, 0.0}},
+        {"NaN and infinite taps",
+         {{nan, 1.0}, {1.0, -nan}, {inf, -inf, 0.0}},
+         {1.0, -2.0, inf, nan}},
+        {"negative NaN input", {{1.0, 1.0, 1.0}, {0.5}}, {-nan, nan, inf, -inf, 0.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (FIRBank::Kernel kernel : SupportedKernels())
+            ExpectBlockBits(kernel, c.taps, c.input);
     }
 }
 

@@ -330,4 +330,57 @@ TEST(FIR, CopiesRunOnTheirOwnHistory) {
     EXPECT_EQ(assigned.m_History.GetBufferMemory(), assigned.m_pdHistoryMemory);
 }
 
+TEST(FIR, ARestoredHistoryGoesOnAsTheBlockThatSawTheInputs) {
+    struct Case {
+        const char* name;
+        std::vector<double> taps;
+        int decimation, interpolation, phase;
+        std::size_t seen; // inputs before the hand-over, a multiple of the decimation
+    };
+    const Case cases[] = {
+        {"convolution, history full", {0.5, -1.0, 2.0, 0.25}, 1, 1, 0, 11},
+        {"convolution, fewer inputs than the history", {0.5, -1.0, 2.0, 0.25}, 1, 1, 0, 2},
+        {"no input yet", {1.0, 3.0}, 1, 1, 0, 0},
+        {"decimation 2, interpolation 3", {1, 2, 3, 4, 5, 6, 7}, 2, 3, 1, 14},
+        {"decimation 3", {1.0, -2.0, 4.0}, 3, 1, 2, 9},
+    };
+    std::vector<double> x(40);
+    for (std::size_t n = 0; n < x.size(); ++n)
+        x[n] = static_cast<double>(n % 7) - 2.5 + static_cast<double>(n) / 64.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FIRFixture saw(c.taps, c.decimation, c.interpolation, c.phase);
+        saw.Start();
+        saw.Filter(std::vector<double>(x.begin(), x.begin() + c.seen));
+        FIRFixture told(c.taps, c.decimation, c.interpolation, c.phase);
+        told.Start();
+        EXPECT_EQ(told.TapsInUse(), c.taps.size());
+        // Told more inputs than it keeps, the block keeps the latest.
+        ASSERT_TRUE(told.RestoreHistory(x.data(), c.seen));
+        for (std::size_t l = 0; l < saw.m_History.GetSize(); ++l)
+            EXPECT_EQ(told.m_History[l], saw.m_History[l]) << "history element " << l;
+        const std::vector<double> rest(x.begin() + c.seen, x.end() - c.seen % c.decimation);
+        EXPECT_EQ(told.Filter(rest), saw.Filter(rest));
+    }
+}
+
+TEST(FIR, TapsInUseFollowTheHistory) {
+    FIRFixture fir({1.0, 2.0, 3.0});
+    EXPECT_EQ(fir.TapsInUse(), 0u);
+    EXPECT_FALSE(fir.RestoreHistory(nullptr, 0));
+    fir.Start();
+    EXPECT_EQ(fir.TapsInUse(), 3u);
+    // A Setup with more taps takes effect at the next Initialize; fewer at once.
+    std::vector<double> more(5, 1.0);
+    fir.m_pdTaps = more.data();
+    fir.NumberOfTaps = 5;
+    ASSERT_TRUE(fir.Setup());
+    EXPECT_EQ(fir.TapsInUse(), 3u);
+    fir.NumberOfTaps = 2;
+    ASSERT_TRUE(fir.Setup());
+    EXPECT_EQ(fir.TapsInUse(), 2u);
+    EXPECT_TRUE(fir.Finalize());
+    EXPECT_EQ(fir.TapsInUse(), 0u);
+}
+
 } // namespace
