@@ -1,7 +1,6 @@
 #include "FIRBank.h"
 
 #include "FIRBankKernel.h"
-#include "FIRKernel.h"
 
 #include <cstdint>
 #include <cstring>
@@ -209,11 +208,6 @@ void FIRBank::Evaluate(std::size_t iSamples) {
     const FIRBankDetail::Plan plan{m_pdTaps, m_pdTailMasks, m_iLanes, m_iFullRows, m_iRows};
     FunctionOf(m_Kernel)(plan, m_pdHistory + m_iNext, iSamples, m_pdOutputs);
     m_iNext += iSamples;
-    // As the block's kernel does, whatever NaN the vector adds kept.
-    double* const outputs = m_pdOutputs;
-    const std::size_t count = iSamples * m_iLanes;
-    for (std::size_t i = 0; i < count; ++i)
-        outputs[i] = WithCanonicalNaN(outputs[i]);
 }
 
 const double* FIRBank::LatestInputs() const {

@@ -40,6 +40,10 @@ struct AVX2 {
     static Vec Select(Vec mask, Vec whereSet, Vec whereClear) {
         return _mm256_blendv_pd(whereClear, whereSet, mask);
     }
+    // All bits set where the lane holds a NaN.
+    static Vec IsNaN(Vec a) {
+        return _mm256_cmp_pd(a, a, _CMP_UNORD_Q);
+    }
     static void Store(double* p, Vec v) {
         _mm256_store_pd(p, v);
     }

@@ -42,6 +42,12 @@ struct AVX512 {
         const __m512i bits = _mm512_castpd_si512(mask);
         return _mm512_mask_blend_pd(_mm512_test_epi64_mask(bits, bits), whereClear, whereSet);
     }
+    // All bits set where the lane holds a NaN.
+    static Vec IsNaN(Vec a) {
+        const __m512i ones = _mm512_set1_epi64(-1);
+        return _mm512_castsi512_pd(
+            _mm512_maskz_mov_epi64(_mm512_cmp_pd_mask(a, a, _CMP_UNORD_Q), ones));
+    }
     static void Store(double* p, Vec v) {
         _mm512_store_pd(p, v);
     }

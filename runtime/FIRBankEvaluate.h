@@ -3,7 +3,7 @@
 //   Vec, kWidth            the vector type and the doubles it holds
 //   kBatchColumns, kBatch  vectors of lanes x samples evaluated together over many samples
 //   kSingleColumns         vectors of lanes evaluated together for a lone sample
-//   Zero, Load, Broadcast, Add, Mul, Select(mask, whereSet, whereClear), Store
+//   Zero, Load, Broadcast, Add, Mul, Select(mask, whereSet, whereClear), IsNaN, Store
 // kBatchColumns * kBatch and kSingleColumns sums stay in registers, each its own chain of
 // dependent adds; enough of them keep every adder busy.
 #pragma once
@@ -15,6 +15,13 @@
 namespace Kestrel {
 namespace FIRBankDetail {
 namespace {
+
+// Stores a sum, a NaN as the one quiet NaN that the filter block gives (the vector adds keep
+// whichever NaN operand the compiler put first).
+template <class V> inline void StoreSum(double* p, typename V::Vec sum) {
+    const double canonical = __builtin_nan("");
+    V::Store(p, V::Select(V::IsNaN(sum), V::Broadcast(&canonical), sum));
+}
 
 // The sums of C vectors of lanes from lane iColumn, S consecutive samples, over tap rows
 // iFirstRow .. iFirstRow + iCount - 1, continued from the partial sums stored in pdOutputs
@@ -42,7 +49,7 @@ __attribute__((noinline)) void EvaluateTail(const Plan& plan, std::size_t iColum
     }
     for (int s = 0; s < S; ++s)
         for (int c = 0; c < C; ++c)
-            V::Store(pdOutputs + s * plan.iLanes + iColumn + c * V::kWidth, sum[s][c]);
+            StoreSum<V>(pdOutputs + s * plan.iLanes + iColumn + c * V::kWidth, sum[s][c]);
 }
 
 // C vectors of lanes starting at lane iColumn, S consecutive samples. The sums stay in
@@ -72,7 +79,7 @@ inline void EvaluateBlock(const Plan& plan, std::size_t iColumn, const double* p
 
     for (int s = 0; s < S; ++s)
         for (int c = 0; c < C; ++c)
-            V::Store(pdOutputs + s * plan.iLanes + iColumn + c * V::kWidth, sum[s][c]);
+            StoreSum<V>(pdOutputs + s * plan.iLanes + iColumn + c * V::kWidth, sum[s][c]);
     if (plan.iRows > plan.iFullRows)
         EvaluateTail<V, C, S>(plan, iColumn, pdNewest, pdOutputs);
 }

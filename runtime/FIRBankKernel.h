@@ -9,6 +9,7 @@
 // sequential sum, so the result is the scalar filter's, bit for bit. The speed comes from
 // running many such sums side by side (lanes, and several consecutive samples) so that the
 // adders never wait on one another.
+// A NaN sum is stored as the one quiet NaN that the block's kernel gives (FIRKernel.h).
 //
 // Each variant's file is compiled with its own instruction-set flags. Everything here that
 // such a file instantiates has internal linkage (anonymous namespace), so no inline function

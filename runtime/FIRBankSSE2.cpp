@@ -40,6 +40,10 @@ struct SSE2 {
     static Vec Select(Vec mask, Vec whereSet, Vec whereClear) {
         return _mm_or_pd(_mm_and_pd(mask, whereSet), _mm_andnot_pd(mask, whereClear));
     }
+    // All bits set where the lane holds a NaN.
+    static Vec IsNaN(Vec a) {
+        return _mm_cmpunord_pd(a, a);
+    }
     static void Store(double* p, Vec v) {
         _mm_store_pd(p, v);
     }
