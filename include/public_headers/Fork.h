@@ -19,9 +19,12 @@ public:
         // Bytes, not a Sample: a byte copy keeps every bit, a signalling NaN's payload
         // included, on builds where a floating-point load would quiet it. The sample and the
         // count are read once, since the stores could alias them as far as the compiler knows.
+        // Without outputs the input is not read at all: it need not even be bound.
+        const std::size_t count = Outputs.GetSize();
+        if (count == 0)
+            return true;
         unsigned char in[sizeof(Sample)];
         std::memcpy(in, &Input[0], sizeof(Sample));
-        const std::size_t count = Outputs.GetSize();
         for (std::size_t k = 0; k < count; ++k)
             std::memcpy(&Outputs[k][0], in, sizeof(Sample));
         return true;

@@ -7,8 +7,9 @@
 namespace Kestrel {
 namespace PortableMath {
 
-// Hyperbolic tangent, within two units in the last place; tanh(-x) == -tanh(x), NaN stays
-// NaN, and |x| >= 22 gives exactly +-1.
+// Hyperbolic tangent, within three units in the last place of the exact value (at most 2.56
+// measured over 96 million arguments; at most 3 units from the 64-bit GNU C library's tanh);
+// tanh(-x) == -tanh(x), NaN stays NaN, and |x| >= 22 gives exactly +-1.
 double Tanh(double x);
 
 } // namespace PortableMath

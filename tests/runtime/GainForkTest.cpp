@@ -66,8 +66,26 @@ TEST(Fork, CopiesEveryBitToEveryOutput) {
     }
 }
 
-TEST(Fork, WithoutOutputsSucceedsAndWritesNothing) {
+// Counts the samples asked of it: an unused load from an unbound buffer may be optimized away,
+// a counted access may not.
+class CountingBuffer : public CircularBuffer<double> {
+public:
+    double& operator[](std::size_t iIndex) {
+        ++reads;
+        return CircularBuffer<double>::operator[](iIndex);
+    }
+    int reads = 0;
+};
+
+TEST(Fork, WithoutOutputsSucceedsAndReadsNoPort) {
+    // Nothing is bound, not even the input: a fork without outputs must not touch it.
     Fork<CircularBuffer<double>> fork;
+    EXPECT_TRUE(fork.Run());
+    Fork<CountingBuffer> counted;
+    EXPECT_TRUE(counted.Run());
+    EXPECT_EQ(counted.Input.reads, 0);
+
+    // Bound, the input keeps its sample.
     Wire<double> in(4.0);
     in.Bind(fork.Input);
     EXPECT_TRUE(fork.Run());
