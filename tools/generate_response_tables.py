@@ -111,7 +111,8 @@ inline constexpr double Responses[TableCount][PointCount] = {
 # (gain at 4 GHz over the gain at DC, in dB). Besides, every table has the same outline: small
 # values up to 24 ps, one positive main lobe, a zero crossing between 96 and 144 ps, a negative
 # lobe, and a tail that decays toward 632 ps, ringing (two more zero crossings, three in T16)
-# where RINGING says so.
+# where RINGING says so. Where the area of a bank's scaled table (area times the bank's gain) is
+# given too, the area aimed at is one that reads as both figures.
 #
 # Method, per table:
 #   1. A parametric pulse built piece by piece so that it passes exactly through the four given
@@ -169,6 +170,13 @@ EQ_FIGURES = {
         (8.4092e8, 1.8211e11, 80, -1.7753e11, 152, 3.7311e7, 0.2592, 35.80),
     ],
 }
+
+# Each bank's output gain, and the areas of its scaled tables (area times gain) that are given
+# to four decimals, per bank and level.
+BANK_GAINS = {1: 0.8327, 2: 2.985}
+SCALED_AREAS = {1: {0: 1.1164, 15: 0.7541}, 2: {0: 1.1322, 15: 0.7737}}
+AREA_DIGIT = 1e-4
+BOOST_DIGIT = 0.01
 
 # Number of zero crossings of the tail after the first one, per bank and table (T1 first).
 RINGING = {
@@ -352,9 +360,32 @@ def fit_table(fig, ringing, stamps):
     return best
 
 
+def reads_as(value, printed, digit):
+    """True when value, rounded to the printed figure's last digit, gives the printed figure."""
+    return math.floor(value / digit + 0.5) == math.floor(printed / digit + 0.5)
+
+
+def area_target(bank, k):
+    """The area to fit table T(k+1) of a bank to: the printed area, unless the bank's gain times
+    it would miss a printed scaled area; then the middle of the areas that read as both."""
+    area = EQ_FIGURES[bank][k][6]
+    scaled = SCALED_AREAS[bank].get(k)
+    gain = BANK_GAINS[bank]
+    if scaled is None or reads_as(gain * area, scaled, AREA_DIGIT):
+        return area
+    low = max(area - 0.5 * AREA_DIGIT, (scaled - 0.5 * AREA_DIGIT) / gain)
+    high = min(area + 0.5 * AREA_DIGIT, (scaled + 0.5 * AREA_DIGIT) / gain)
+    if low >= high:
+        raise SystemExit("bank %d table T%d: no area reads as %g and, scaled, as %g"
+                         % (bank, k + 1, area, scaled))
+    return 0.5 * (low + high)
+
+
 def fit_job(job):
     bank, k = job
-    best = fit_table(EQ_FIGURES[bank][k], RINGING[bank][k], eq_stamps())
+    fig = EQ_FIGURES[bank][k]
+    fig = fig[:6] + (area_target(bank, k),) + fig[7:]
+    best = fit_table(fig, RINGING[bank][k], eq_stamps())
     if best is None:
         raise SystemExit("bank %d table T%d: no candidate fits" % (bank, k + 1))
     return best[2]
@@ -368,21 +399,23 @@ def equalizer_tables():
     return {1: tables[:16], 2: tables[16:]}
 
 
-def figure_faults(h, fig, stamps):
-    """Every stated figure that h misses: the printed values to their five digits, the area
-    to 5e-5 and the boost to 0.005 dB."""
-    v0, peak, tp, minimum, tm, v_end, area, boost = fig
+def figure_faults(h, bank, k, stamps):
+    """Every stated figure that table T(k+1) of a bank misses: the printed values to their five
+    digits, the area and the scaled area to four decimals and the boost to two."""
+    v0, peak, tp, minimum, tm, v_end, area, boost = EQ_FIGURES[bank][k]
     faults = []
     for name, value, printed in (("value at 0 ps", h[0], v0), ("peak", max(h), peak),
                                  ("minimum", min(h), minimum), ("value at 632 ps", h[-1], v_end)):
-        digit = 10.0 ** (math.floor(math.log10(abs(printed))) - 4)
-        if abs(value - printed) > 0.5 * digit:
+        if not reads_as(value, printed, 10.0 ** (math.floor(math.log10(abs(printed))) - 4)):
             faults.append(name)
     if h.index(max(h)) != tp // 8 or h.index(min(h)) != tm // 8:
         faults.append("time of peak or minimum")
     got_area, got_boost = area_and_boost(h, stamps)
-    if abs(got_area - area) > 5e-5 or abs(got_boost - boost) > 0.005:
+    if not reads_as(got_area, area, AREA_DIGIT) or not reads_as(got_boost, boost, BOOST_DIGIT):
         faults.append("area %.6f or boost %.4f dB" % (got_area, got_boost))
+    scaled = SCALED_AREAS[bank].get(k)
+    if scaled is not None and not reads_as(BANK_GAINS[bank] * got_area, scaled, AREA_DIGIT):
+        faults.append("scaled area %.6f" % (BANK_GAINS[bank] * got_area))
     return faults
 
 
@@ -393,7 +426,7 @@ def write_equalizer_source():
         for k, h in enumerate(tables):
             # Check the numbers exactly as the literals will read back.
             h = [float(literal(v)) for v in h]
-            faults = (figure_faults(h, EQ_FIGURES[bank][k], stamps)
+            faults = (figure_faults(h, bank, k, stamps)
                       + outline_faults(h, EQ_FIGURES[bank][k], RINGING[bank][k]))
             if faults:
                 raise SystemExit("bank %d table T%d: %s" % (bank, k + 1, ", ".join(faults)))

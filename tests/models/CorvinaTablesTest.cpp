@@ -90,13 +90,21 @@ double BoostDb(const Response& h) {
     return 20.0 * std::log10(std::abs(atBoost) / std::abs(atDc));
 }
 
-// True when value reads as printed once rounded to the printed five significant digits.
-::testing::AssertionResult ReadsAs(double value, double printed) {
-    const double lastDigit = std::pow(10.0, std::floor(std::log10(std::abs(printed))) - 4.0);
-    if (std::abs(value - printed) <= 0.5 * lastDigit)
+// True when value, rounded to the place of the printed figure's last digit (1e-4 for 0.7541),
+// gives the printed figure.
+::testing::AssertionResult ReadsAs(double value, double printed, double lastDigit) {
+    if (std::round(value / lastDigit) == std::round(printed / lastDigit))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << value << " does not read as " << printed;
 }
+
+// The same for a figure printed to five significant digits.
+::testing::AssertionResult ReadsAs(double value, double printed) {
+    return ReadsAs(value, printed, std::pow(10.0, std::floor(std::log10(std::abs(printed))) - 4.0));
+}
+
+constexpr double kAreaDigit = 1e-4;
+constexpr double kBoostDigit = 0.01;
 
 int IndexOfPs(int ps) {
     return ps / 8;
@@ -138,8 +146,8 @@ TEST(CorvinaTables, EveryEqualizerTableMeetsItsFigures) {
             EXPECT_TRUE(ReadsAs(h[minimumAt], f.minimum));
             EXPECT_EQ(minimumAt, IndexOfPs(f.minimumPs));
             EXPECT_TRUE(ReadsAs(h[last], f.atEnd));
-            EXPECT_NEAR(Area(h), f.area, 5e-5);
-            EXPECT_NEAR(BoostDb(h), f.boostDb, 0.005);
+            EXPECT_TRUE(ReadsAs(Area(h), f.area, kAreaDigit));
+            EXPECT_TRUE(ReadsAs(BoostDb(h), f.boostDb, kBoostDigit));
 
             for (int i = 0; i <= IndexOfPs(24); ++i)
                 EXPECT_LE(std::abs(h[i]), 2.9e9) << "at " << 8 * i << " ps";
@@ -195,10 +203,10 @@ TEST(CorvinaTables, BanksAgreeInScaledAreaAtEveryLevel) {
         const double bound = k == 12 ? 0.06 : 0.026;
         EXPECT_LE(std::abs(scaled1 - scaled2), bound * std::min(scaled1, scaled2));
     }
-    EXPECT_NEAR(kBank1Gain * Area(Eq::Equalizer1Responses[0]), 1.1164, 5e-5);
-    EXPECT_NEAR(kBank1Gain * Area(Eq::Equalizer1Responses[15]), 0.7541, 1e-4);
-    EXPECT_NEAR(kBank2Gain * Area(Eq::Equalizer2Responses[0]), 1.1322, 5e-5);
-    EXPECT_NEAR(kBank2Gain * Area(Eq::Equalizer2Responses[15]), 0.7737, 1e-4);
+    EXPECT_TRUE(ReadsAs(kBank1Gain * Area(Eq::Equalizer1Responses[0]), 1.1164, kAreaDigit));
+    EXPECT_TRUE(ReadsAs(kBank1Gain * Area(Eq::Equalizer1Responses[15]), 0.7541, kAreaDigit));
+    EXPECT_TRUE(ReadsAs(kBank2Gain * Area(Eq::Equalizer2Responses[0]), 1.1322, kAreaDigit));
+    EXPECT_TRUE(ReadsAs(kBank2Gain * Area(Eq::Equalizer2Responses[15]), 0.7737, kAreaDigit));
 }
 
 // Within three units in the last place of i * step, and strictly ascending.
