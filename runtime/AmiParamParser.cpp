@@ -42,9 +42,12 @@ ParamParser::ParamParser(const char* text) : m_bValid(false), m_pTree(nullptr) {
     try {
         // The parser may write into its text; the caller's string stays untouched.
         std::vector<char> copy(source, source + std::strlen(source) + 1);
-        m_bValid = GetParsedTree(copy.data(), &m_pTree) == PARSE_TREE_OK;
+        const int result = GetParsedTree(copy.data(), &m_pTree);
+        m_bValid = result == PARSE_TREE_OK;
+        m_bOutOfMemory = result == PARSE_TREE_OUT_OF_MEMORY;
     } catch (const std::bad_alloc&) {
         m_bValid = false;
+        m_bOutOfMemory = true;
     }
 }
 
@@ -95,6 +98,7 @@ bool ParamParser::GetValue(char*& value, const char* path) const {
     const std::size_t length = std::strlen(first->pszValue);
     char* copy = new (std::nothrow) char[length + 1];
     if (copy == nullptr) {
+        m_bOutOfMemory = true;
         return false;
     }
     std::memcpy(copy, first->pszValue, length + 1);
@@ -118,6 +122,7 @@ const LEAF_STRUCT* ParamParser::GetLeaf(const char* path) const {
     try {
         return FindLeafWithName(root.pBranch, path, "");
     } catch (const std::bad_alloc&) {
+        m_bOutOfMemory = true;
         return nullptr;
     }
 }

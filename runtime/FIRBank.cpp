@@ -2,6 +2,7 @@
 
 #include "FIRBankKernel.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -106,6 +107,14 @@ const char* FIRBank::Name(Kernel kernel) {
         return "AVX512";
     }
     return "";
+}
+
+double FIRBank::StorageBytes(double dFilters, double dLongest, double dShortest) {
+    const double lanes = std::ceil(dFilters / kLaneMultiple) * kLaneMultiple;
+    const double history = std::ceil((dLongest + kRememberedBeyondTaps + kWindow) / kAlignment);
+    const double doubles = lanes * dLongest + lanes * (dLongest - dShortest) +
+                           history * kAlignment + kChunk * lanes + kAlignment;
+    return doubles * sizeof(double);
 }
 
 bool FIRBank::SelectKernel(Kernel kernel) {

@@ -130,7 +130,8 @@ bool TimeResponseFIR::BuildTaps() {
         return false;
     }
     const int count = static_cast<int>(span) + 1;
-    double* pdTaps = new (std::nothrow) double[static_cast<std::size_t>(count)];
+    // Owned here until complete: the spline below may fail to allocate its buffers.
+    std::unique_ptr<double[]> pdTaps(new (std::nothrow) double[static_cast<std::size_t>(count)]);
     if (pdTaps == nullptr) {
         DFErrorHandler::PostError(this, "Unable to allocate the filter taps");
         return false;
@@ -165,7 +166,7 @@ bool TimeResponseFIR::BuildTaps() {
         pdTaps[j] = pdTaps[j] / SampleRate;
 
     delete[] m_pdTaps;
-    m_pdTaps = pdTaps;
+    m_pdTaps = pdTaps.release();
     m_iTapsAllocated = count;
     NumberOfTaps = count;
     return true;

@@ -39,11 +39,16 @@ public:
     // branch must not be null.
     bool IsParamLeafBranch(const BRANCH_STRUCT* branch) const;
 
+    // Whether memory ran out while parsing or looking up: the misses since then say nothing
+    // about the text.
+    bool OutOfMemory() const { return m_bOutOfMemory; }
+
 private:
     const VALUE_STRUCT* FirstValue(const char* path) const;
 
     bool m_bValid;
     TREE_STRUCT* m_pTree;
+    mutable bool m_bOutOfMemory = false;
 };
 
 } // namespace AMI

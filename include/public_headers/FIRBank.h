@@ -41,6 +41,10 @@ public:
     static Kernel Best();
     static const char* Name(Kernel kernel);
 
+    // Bytes that Setup allocates for dFilters filters of dLongest taps at most and dShortest
+    // at least; in floating point, so that any count can be weighed before it is asked for.
+    static double StorageBytes(double dFilters, double dLongest, double dShortest);
+
     // False, and the bank unchanged, where the processor lacks the variant.
     bool SelectKernel(Kernel kernel);
     Kernel GetKernel() const { return m_Kernel; }

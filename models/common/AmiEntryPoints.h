@@ -1,16 +1,22 @@
 // The IBIS-AMI entry-point contract that the receiver and the transmitter share: the record
 // behind the memory handle, the message and its sentences, the port storage, the
-// samples-per-bit rounding and the clock-times output. A model's own entry points supply its
-// name and read its parameters; everything else is here, so that every model behaves alike
-// whatever a simulator passes. No exception leaves these functions.
+// samples-per-bit rounding, the filters' memory budget and the clock-times output. A model's
+// own entry points supply its name, read its parameters and list its filter banks; everything
+// else is here, so that every model behaves alike whatever a simulator passes. No exception
+// leaves these functions.
 #pragma once
 
 #include "AmiParamParser.h"
+#include "FilterMemoryBudget.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -35,8 +41,25 @@ inline bool SamplesPerBitFrom(double bitTime, double sampleInterval, int& sample
     return usable;
 }
 
-inline std::string ErrorSentence(const char* modelName, const char* operation) {
-    return std::string("Error occurred in ") + modelName + "::" + operation + "(). ";
+// A number as the "C" locale writes it, whatever locale the host process has set: the
+// shortest text that reads back the same, or with `wholeNumber` all its digits and no point.
+inline std::string NumberText(double value, bool wholeNumber = false) {
+    char text[400]; // a whole number of at most 309 digits
+    const auto result =
+        wholeNumber ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 0)
+                    : std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// Why a model refuses a rate whose filters would need more memory than the budget.
+inline std::string FilterMemorySentence(const char* modelName, int samplesPerBit, double bitTime,
+                                        double needInBytes) {
+    const double needInMiB = std::ceil(needInBytes / FilterMemory::BytesPerMiB);
+    return std::string("The IBIS-AMI model, ") + modelName + ", cannot run at " +
+           std::to_string(samplesPerBit) + " samples per bit with a bit time of " +
+           NumberText(bitTime) + " s: its filters would need " + NumberText(needInMiB, true) +
+           " MiB, more than the " + NumberText(FilterMemory::BudgetMiB, true) +
+           " MiB this model allows. ";
 }
 
 // The record behind the AMI memory handle.
@@ -55,9 +78,20 @@ template <typename ModelT> struct AMIInstance {
         Model.OutputPort.SetBuffer(new double[1], 1, 1, 0);
     }
 
-    void AppendIfRoom(const std::string& sentence) {
-        if (Message.size() + sentence.size() <= Message.capacity())
-            Message += sentence;
+    // Appends the parts of one sentence while they all fit the room reserved for the message:
+    // the message never reallocates, and appending never allocates, so that even a failed
+    // allocation can still be reported.
+    void AppendIfRoom(std::initializer_list<std::string_view> parts) {
+        std::size_t size = 0;
+        for (std::string_view part : parts)
+            size += part.size();
+        if (Message.size() + size > Message.capacity())
+            return;
+        for (std::string_view part : parts)
+            Message.append(part.data(), part.size());
+    }
+    void AppendErrorSentence(const char* modelName, const char* operation) {
+        AppendIfRoom({"Error occurred in ", modelName, "::", operation, "(). "});
     }
 
     // Reads one model parameter by its path under the model's name; a parameter that is
@@ -66,9 +100,10 @@ template <typename ModelT> struct AMIInstance {
                        double& value) {
         const std::string path = std::string(modelName) + "." + parameter;
         if (!parser.GetValue(value, path.c_str()))
-            Message += std::string("The IBIS-AMI model, ") + modelName +
-                       ", is unable to initialize the parameter " + parameter +
-                       " from the AMI_Init arguments.  The model will use the default setting. ";
+            AppendIfRoom(
+                {"The IBIS-AMI model, ", modelName, ", is unable to initialize the parameter ",
+                 parameter,
+                 " from the AMI_Init arguments.  The model will use the default setting. "});
     }
 
     ModelT Model;
@@ -80,12 +115,28 @@ template <typename ModelT> struct AMIInstance {
 };
 
 // AMI_Init: builds the record, reads the parameters through readParameters(instance, parser),
-// sets the model up and hands the record out, also when the model failed.
-template <typename ModelT, typename ReadParameters>
-long Init(const char* modelName, ReadParameters readParameters, double sample_interval,
+// sets the model up and hands the record out, also when the model failed. A rate at which the
+// filters of `filterBanks` would need more than the budget fails as a Setup does, without
+// calling it; a rate that the filters cannot take at all (not finite) they refuse themselves
+// in Setup, before allocating.
+template <typename ModelT, typename ReadParameters, std::size_t BankCount>
+long Init(const char* modelName, ReadParameters readParameters,
+          const FilterMemory::ResponseBank (&filterBanks)[BankCount], double sample_interval,
           double bit_time, const char* AMI_parameters_in, void** AMI_memory_handle, char** msg) {
+    std::unique_ptr<AMIInstance<ModelT>> instance;
     try {
-        auto instance = std::make_unique<AMIInstance<ModelT>>();
+        instance = std::make_unique<AMIInstance<ModelT>>();
+    } catch (...) {
+        if (AMI_memory_handle != nullptr)
+            *AMI_memory_handle = nullptr;
+        return 0;
+    }
+
+    // Once the record exists, every failure, a failed allocation included, ends in the
+    // sentence of the step it stopped, and the record is handed out as after any failed step.
+    const char* step = "Setup";
+    bool ok = false;
+    try {
         ModelT& model = instance->Model;
         const AMI::ParamParser parser(AMI_parameters_in != nullptr ? AMI_parameters_in : "");
 
@@ -95,30 +146,40 @@ long Init(const char* modelName, ReadParameters readParameters, double sample_in
         model.SamplesPerBit = instance->SamplesPerBit;
 
         readParameters(*instance, parser);
+        // Parameters that memory ran out for were not read: that is a failure, not a default.
+        if (parser.OutOfMemory())
+            throw std::bad_alloc();
 
         instance->BindPorts();
 
-        bool ok = timesUsable && model.Setup();
-        if (!ok) {
-            instance->Message += ErrorSentence(modelName, "Setup");
-        } else {
-            ok = model.Initialize();
-            if (!ok)
-                instance->Message += ErrorSentence(modelName, "Initialize");
+        ok = timesUsable;
+        const double sampleRate = FilterMemory::SampleRate(bit_time, model.SamplesPerBit);
+        if (ok && std::isfinite(sampleRate)) {
+            const double need = FilterMemory::NeedInBytes(filterBanks, sampleRate);
+            if (need > FilterMemory::BudgetBytes) {
+                instance->AppendIfRoom(
+                    {FilterMemorySentence(modelName, instance->SamplesPerBit, bit_time, need)});
+                ok = false;
+            }
         }
-        instance->Ready = ok;
-
-        if (AMI_memory_handle == nullptr)
-            return 0; // nowhere to hand the record out: it is released here
-        if (!instance->Message.empty() && msg != nullptr)
-            *msg = &instance->Message[0];
-        *AMI_memory_handle = instance.release();
-        return ok ? 1 : 0;
+        ok = ok && model.Setup();
+        if (ok) {
+            step = "Initialize";
+            ok = model.Initialize();
+        }
     } catch (...) {
-        if (AMI_memory_handle != nullptr)
-            *AMI_memory_handle = nullptr;
-        return 0;
+        ok = false;
     }
+    if (!ok)
+        instance->AppendErrorSentence(modelName, step);
+    instance->Ready = ok;
+
+    if (AMI_memory_handle == nullptr)
+        return 0; // nowhere to hand the record out: it is released here
+    if (!instance->Message.empty() && msg != nullptr)
+        *msg = &instance->Message[0];
+    *AMI_memory_handle = instance.release();
+    return ok ? 1 : 0;
 }
 
 // A model that can use the samples still to come (to evaluate ahead, for speed) offers
@@ -156,7 +217,7 @@ long GetWave(const char* modelName, double* wave, long wave_size, double* clock_
             if constexpr (TakesUpcomingInputs<ModelT>::value)
                 model.SetUpcomingInputs(wave + i + 1, static_cast<std::size_t>(wave_size - 1 - i));
             if (!model.Run()) {
-                instance->AppendIfRoom(ErrorSentence(modelName, "Run"));
+                instance->AppendErrorSentence(modelName, "Run");
                 ok = false;
                 break;
             }

@@ -2,7 +2,9 @@
 // AMIInstance, so instances are independent; no exception leaves an entry point.
 #include "AmiEntryPoints.h"
 #include "Corvina.h"
+#include "CorvinaTables.h"
 #include "KestrelExport.h"
+#include "SinglePoleTables.h"
 
 namespace {
 
@@ -10,6 +12,16 @@ namespace Ami = Kestrel::AmiEntryPoints;
 using AMIInstance = Ami::AMIInstance<Corvina>;
 
 constexpr const char* ModelName = "Corvina";
+
+// The receiver's response filters, for the memory budget: the two equalizer banks and the
+// output-pole bank.
+namespace Equalizer = Kestrel::CorvinaTables;
+namespace Pole = Kestrel::SinglePoleTables;
+const Kestrel::FilterMemory::ResponseBank FilterBanks[] = {
+    {Corvina::EqualizerFilterCount, Equalizer::EqualizerTimeStamps, Equalizer::EqualizerPointCount},
+    {Corvina::EqualizerFilterCount, Equalizer::EqualizerTimeStamps, Equalizer::EqualizerPointCount},
+    {Corvina::PoleFilterCount, Pole::TimeStamps, Pole::PointCount},
+};
 
 // Values are taken as they come: a level that selects no response makes every Run fail later.
 void ReadParameters(AMIInstance& instance, const Kestrel::AMI::ParamParser& parser) {
@@ -24,7 +36,7 @@ KESTREL_AMI_EXPORT long AMI_Init(double* /*impulse_matrix*/, long /*row_size*/, 
                                  double sample_interval, double bit_time, char* AMI_parameters_in,
                                  char** /*AMI_parameters_out*/, void** AMI_memory_handle,
                                  char** msg) {
-    return Ami::Init<Corvina>(ModelName, ReadParameters, sample_interval, bit_time,
+    return Ami::Init<Corvina>(ModelName, ReadParameters, FilterBanks, sample_interval, bit_time,
                               AMI_parameters_in, AMI_memory_handle, msg);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -268,9 +269,11 @@ inline void ExpectTimesWithoutSampleRateFailSetup(Library& library, const std::s
         double bitTime;
         double sampleInterval;
     };
+    // In the last, 1 / bit time overflows: the bit rate is infinite.
     const Case cases[] = {
-        {0.0, 1e-12},    {-1.25e-10, 1e-12}, {1.25e-10, 0.0}, {1.25e-10, -1e-12}, {nan, 1e-12},
-        {1.25e-10, nan}, {inf, 1e-12},       {1.25e-10, inf}, {1.0, 1e-300},      {1.0, 4e-10},
+        {0.0, 1e-12},  {-1.25e-10, 1e-12}, {1.25e-10, 0.0},  {1.25e-10, -1e-12},
+        {nan, 1e-12},  {1.25e-10, nan},    {inf, 1e-12},     {1.25e-10, inf},
+        {1.0, 1e-300}, {1.0, 4e-10},       {1e-320, 1e-321},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("bit time " + std::to_string(c.bitTime) + ", sample interval " +
@@ -302,6 +305,105 @@ inline void ExpectSetupFailsInEveryFilter(Library& library, const std::string& p
     std::vector<double> wave(4, 1.0);
     EXPECT_EQ(instance.GetWave(wave), 0);
     ExpectSameBits(wave, std::vector<double>(4, 1.0));
+}
+
+// A bank of a model's time-response filters that share one time-stamp table.
+struct FilterBankShape {
+    std::uint64_t filters;
+    const double* timeStamps;
+    int pointCount;
+};
+
+// Bytes that the filters of `banks` allocate at a sample rate: each filter's taps and history
+// (2 (taps + 2) samples), and each bank's FIRBank (the taps in lanes of 8 filters, 64 rows of
+// outputs, an input history of taps + 2 + 1024 samples rounded up to 8, and 8 for alignment).
+inline std::uint64_t FilterBytes(const std::vector<FilterBankShape>& banks, double bitTime,
+                                 int samplesPerBit) {
+    const double sampleRate = 1.0 / bitTime * samplesPerBit;
+    std::uint64_t samples = 0;
+    for (const FilterBankShape& bank : banks) {
+        const double span = bank.timeStamps[bank.pointCount - 1] - bank.timeStamps[0];
+        const std::uint64_t taps = static_cast<std::uint64_t>(sampleRate * span) + 1;
+        const std::uint64_t lanes = (bank.filters + 7) / 8 * 8;
+        samples += bank.filters * (taps + 2 * (taps + 2));
+        samples += lanes * (taps + 64) + (taps + 2 + 1024 + 7) / 8 * 8 + 8;
+    }
+    return samples * sizeof(double);
+}
+
+// The memory one instance may take for its filters: rates whose filters would need more are
+// refused by AMI_Init at once, with the sentence that says so and the Setup sentence, before
+// any filter is set up (no filter reports anything); the instance is still handed out, runs
+// nothing and closes. 1024 and 4096 samples per bit run, and so does the largest rate that
+// fits, `largestThatFits` samples per bit at 125 ps; the next one is refused. The runs are
+// a few samples long: at the largest rate each filter has half a million taps.
+inline void ExpectFilterMemoryBudget(Library& library, const std::string& modelName,
+                                     const std::string& parameters,
+                                     const std::vector<FilterBankShape>& banks,
+                                     int largestThatFits) {
+    constexpr double bitTime = 1.25e-10;
+    constexpr std::uint64_t budget = std::uint64_t{512} << 20;
+    EXPECT_LE(FilterBytes(banks, bitTime, largestThatFits), budget);
+    EXPECT_GT(FilterBytes(banks, bitTime, largestThatFits + 1), budget);
+
+    const std::string setupSentence = "Error occurred in " + modelName + "::Setup(). ";
+    struct Case {
+        double samplesPerBit;
+        bool runs;
+    };
+    const Case cases[] = {
+        {1024, true},
+        {4096, true},
+        {static_cast<double>(largestThatFits), true},
+        {largestThatFits + 1.0, false},
+        {1e7, false},
+        {2e9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("samples per bit " + std::to_string(c.samplesPerBit));
+        StderrCapture capture;
+        Instance instance(library, parameters, bitTime, bitTime / c.samplesPerBit);
+        EXPECT_EQ(capture.Text(), "");
+        ASSERT_NE(instance.Handle, nullptr);
+        std::vector<double> wave = {1.0, 0.5, -0.5, 0.25};
+        if (c.runs) {
+            EXPECT_EQ(instance.InitResult, 1);
+            EXPECT_EQ(instance.Message, Instance::Untouched);
+            EXPECT_EQ(instance.GetWave(wave), 1);
+            continue;
+        }
+        const int samplesPerBit = static_cast<int>(c.samplesPerBit);
+        const std::uint64_t needInMiB =
+            (FilterBytes(banks, bitTime, samplesPerBit) + (std::uint64_t{1} << 20) - 1) >> 20;
+        EXPECT_EQ(instance.InitResult, 0);
+        EXPECT_EQ(instance.MessageText(),
+                  "The IBIS-AMI model, " + modelName + ", cannot run at " +
+                      std::to_string(samplesPerBit) +
+                      " samples per bit with a bit time of 1.25e-10 s: its filters would need " +
+                      std::to_string(needInMiB) +
+                      " MiB, more than the 512 MiB this model allows. " + setupSentence);
+        const std::vector<double> input = wave;
+        EXPECT_EQ(instance.GetWave(wave), 0);
+        ExpectSameBits(wave, input);
+    }
+
+    // A bit time so short that the need has some 290 digits: refused all the same, the figure
+    // written out in full.
+    StderrCapture capture;
+    Instance instance(library, parameters, 1e-300, 1e-302);
+    EXPECT_EQ(capture.Text(), "");
+    EXPECT_EQ(instance.InitResult, 0);
+    const std::string text = instance.MessageText();
+    const std::string head = "The IBIS-AMI model, " + modelName +
+                             ", cannot run at 100 samples per bit with a bit time of 1e-300 s: "
+                             "its filters would need ";
+    const std::string tail = " MiB, more than the 512 MiB this model allows. " + setupSentence;
+    ASSERT_GT(text.size(), head.size() + tail.size());
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    const std::string figure = text.substr(head.size(), text.size() - head.size() - tail.size());
+    EXPECT_EQ(figure.find_first_not_of("0123456789"), std::string::npos) << figure;
+    EXPECT_GT(figure.size(), 280u);
 }
 
 // Two instances fed block by block in turn give the same bits as each run alone.

@@ -244,6 +244,18 @@ TEST(CorvinaAmi, SamplesPerBitRoundHalfUp) {
     ExpectSameBits(wave, Expected(1, 6, input, 63.0));
 }
 
+TEST(CorvinaAmi, FiltersStayWithinTheirMemoryBudget) {
+    namespace Eq = Kestrel::CorvinaTables;
+    namespace Pole = Kestrel::SinglePoleTables;
+    ExpectFilterMemoryBudget(Corvina(), "Corvina", Parameters("5", "0"),
+                             {
+                                 {16, Eq::EqualizerTimeStamps, Eq::EqualizerPointCount},
+                                 {16, Eq::EqualizerTimeStamps, Eq::EqualizerPointCount},
+                                 {6, Pole::TimeStamps, Pole::PointCount},
+                             },
+                             98843);
+}
+
 TEST(CorvinaAmi, CallerMistakesNeverCrash) {
     ExpectCallerMistakesNeverCrash(Corvina(), BitTime, "(Corvina (EQ_Level 5) (Limit 0))");
 }

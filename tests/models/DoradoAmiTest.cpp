@@ -300,6 +300,17 @@ TEST(DoradoAmi, SamplesPerBitRoundHalfUp) {
     ExpectSameBits(wave, Expected(5, 6, 1.0, input, 63.0));
 }
 
+TEST(DoradoAmi, FiltersStayWithinTheirMemoryBudget) {
+    namespace De = Kestrel::DoradoTables;
+    namespace Pole = Kestrel::SinglePoleTables;
+    ExpectFilterMemoryBudget(Dorado(), "Dorado", Parameters("7", "1"),
+                             {
+                                 {8, De::DeemphasisTimeStamps, De::DeemphasisPointCount},
+                                 {6, Pole::TimeStamps, Pole::PointCount},
+                             },
+                             638955);
+}
+
 TEST(DoradoAmi, CallerMistakesNeverCrash) {
     ExpectCallerMistakesNeverCrash(Dorado(), BitTime,
                                    "(Dorado (VOD_Level 7) (DE_Level 1) (gain_debugonly 1))");

@@ -1,0 +1,58 @@
+// The most memory one model instance may take for its response filters, and what a model's
+// filters would take at a given sample rate. AMI_Init weighs the one against the other before
+// anything large is allocated, so that no bit time or sample interval a simulator passes can
+// make a model take the host's memory.
+//
+// The budget, 512 MiB, is the taps, the FIR histories and the FIRBank storage of all the
+// filters together. At the usual bit time of 125 ps the receiver needs 5.3 MiB at 1024 samples
+// per bit and 21.3 MiB at 4096, the transmitter 0.8 and 3.3 MiB: 4096 samples per bit stays 24
+// times inside the budget, and up to 98843 (receiver) and 638955 (transmitter) samples per bit
+// fit. 512 MiB is also a quarter of the 2 GiB that a 32-bit Windows process has for everything.
+#pragma once
+
+#include "FIRBank.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace Kestrel {
+namespace FilterMemory {
+
+inline constexpr double BytesPerMiB = 1024.0 * 1024.0;
+inline constexpr double BudgetMiB = 512.0;
+inline constexpr double BudgetBytes = BudgetMiB * BytesPerMiB;
+
+// A bank of time-response filters that share one time-stamp table and are evaluated side by
+// side through one FIRBank: all its filters have the same number of taps.
+struct ResponseBank {
+    std::size_t Filters;
+    const double* TimeStamps;
+    std::size_t PointCount;
+};
+
+// The sample rate of the models' filters: the bit rate times the samples per bit, computed as
+// the banks compute it, so that the tap counts below are theirs.
+inline double SampleRate(double bitTime, double samplesPerBit) {
+    const double bitRate = 1.0 / bitTime;
+    return bitRate * samplesPerBit;
+}
+
+// Bytes that the filters of `banks` allocate at `sampleRate`: each filter holds
+// taps = floor(rate x span of its time stamps) + 1 and a history of 2 (taps + 2) samples (FIR),
+// and each bank its FIRBank's storage. Computed in floating point, so that no rate overflows
+// it: a NaN rate gives NaN, an infinite one infinity.
+template <std::size_t BankCount>
+double NeedInBytes(const ResponseBank (&banks)[BankCount], double sampleRate) {
+    double bytes = 0.0;
+    for (const ResponseBank& bank : banks) {
+        const double span = bank.TimeStamps[bank.PointCount - 1] - bank.TimeStamps[0];
+        const double taps = std::floor(sampleRate * span) + 1.0;
+        const double filters = static_cast<double>(bank.Filters);
+        bytes += filters * (taps + 2.0 * (taps + 2.0)) * sizeof(double);
+        bytes += FIRBank::StorageBytes(filters, taps, taps);
+    }
+    return bytes;
+}
+
+} // namespace FilterMemory
+} // namespace Kestrel
