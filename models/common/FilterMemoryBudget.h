@@ -3,11 +3,12 @@
 // anything large is allocated, so that no bit time or sample interval a simulator passes can
 // make a model take the host's memory.
 //
-// The budget, 512 MiB, is the taps, the FIR histories and the FIRBank storage of all the
+// The budget, 128 MiB, is the taps, the FIR histories and the FIRBank storage of all the
 // filters together. At the usual bit time of 125 ps the receiver needs 5.3 MiB at 1024 samples
-// per bit and 21.3 MiB at 4096, the transmitter 0.8 and 3.3 MiB: 4096 samples per bit stays 24
-// times inside the budget, and up to 98843 (receiver) and 638955 (transmitter) samples per bit
-// fit. 512 MiB is also a quarter of the 2 GiB that a 32-bit Windows process has for everything.
+// per bit and 21.3 MiB at 4096, the transmitter 0.8 and 3.3 MiB: 4096 samples per bit stays 6
+// times inside the budget (and fits down to a bit time of about 21 ps), and up to 24704
+// (receiver) and 159716 (transmitter) samples per bit fit. A 32-bit simulator process has 2 GiB
+// for everything, channel data and other instances included: 128 MiB leaves room for them.
 #pragma once
 
 #include "FIRBank.h"
@@ -19,7 +20,7 @@ namespace Kestrel {
 namespace FilterMemory {
 
 inline constexpr double BytesPerMiB = 1024.0 * 1024.0;
-inline constexpr double BudgetMiB = 512.0;
+inline constexpr double BudgetMiB = 128.0;
 inline constexpr double BudgetBytes = BudgetMiB * BytesPerMiB;
 
 // A bank of time-response filters that share one time-stamp table and are evaluated side by

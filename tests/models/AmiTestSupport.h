@@ -336,13 +336,13 @@ inline std::uint64_t FilterBytes(const std::vector<FilterBankShape>& banks, doub
 // any filter is set up (no filter reports anything); the instance is still handed out, runs
 // nothing and closes. 1024 and 4096 samples per bit run, and so does the largest rate that
 // fits, `largestThatFits` samples per bit at 125 ps; the next one is refused. The runs are
-// a few samples long: at the largest rate each filter has half a million taps.
+// a few samples long: at the largest rate each filter has a hundred thousand taps or more.
 inline void ExpectFilterMemoryBudget(Library& library, const std::string& modelName,
                                      const std::string& parameters,
                                      const std::vector<FilterBankShape>& banks,
                                      int largestThatFits) {
     constexpr double bitTime = 1.25e-10;
-    constexpr std::uint64_t budget = std::uint64_t{512} << 20;
+    constexpr std::uint64_t budget = std::uint64_t{128} << 20;
     EXPECT_LE(FilterBytes(banks, bitTime, largestThatFits), budget);
     EXPECT_GT(FilterBytes(banks, bitTime, largestThatFits + 1), budget);
 
@@ -381,7 +381,7 @@ inline void ExpectFilterMemoryBudget(Library& library, const std::string& modelN
                       std::to_string(samplesPerBit) +
                       " samples per bit with a bit time of 1.25e-10 s: its filters would need " +
                       std::to_string(needInMiB) +
-                      " MiB, more than the 512 MiB this model allows. " + setupSentence);
+                      " MiB, more than the 128 MiB this model allows. " + setupSentence);
         const std::vector<double> input = wave;
         EXPECT_EQ(instance.GetWave(wave), 0);
         ExpectSameBits(wave, input);
@@ -397,7 +397,7 @@ inline void ExpectFilterMemoryBudget(Library& library, const std::string& modelN
     const std::string head = "The IBIS-AMI model, " + modelName +
                              ", cannot run at 100 samples per bit with a bit time of 1e-300 s: "
                              "its filters would need ";
-    const std::string tail = " MiB, more than the 512 MiB this model allows. " + setupSentence;
+    const std::string tail = " MiB, more than the 128 MiB this model allows. " + setupSentence;
     ASSERT_GT(text.size(), head.size() + tail.size());
     EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);

@@ -253,7 +253,7 @@ TEST(CorvinaAmi, FiltersStayWithinTheirMemoryBudget) {
                                  {16, Eq::EqualizerTimeStamps, Eq::EqualizerPointCount},
                                  {6, Pole::TimeStamps, Pole::PointCount},
                              },
-                             98843);
+                             24704);
 }
 
 TEST(CorvinaAmi, CallerMistakesNeverCrash) {

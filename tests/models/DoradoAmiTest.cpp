@@ -308,7 +308,7 @@ TEST(DoradoAmi, FiltersStayWithinTheirMemoryBudget) {
                                  {8, De::DeemphasisTimeStamps, De::DeemphasisPointCount},
                                  {6, Pole::TimeStamps, Pole::PointCount},
                              },
-                             638955);
+                             159716);
 }
 
 TEST(DoradoAmi, CallerMistakesNeverCrash) {
