@@ -8,8 +8,10 @@ jobs=${KESTREL_JOBS:-$(nproc)}
 
 # --- packages -------------------------------------------------------------------------------
 packages=(cmake make g++ googletest libbenchmark-dev clang libclang-rt-14-dev)
-# Cross builds: Linux i386 (run under qemu-i386), Windows x86 and x86-64 (x86-64 run under Wine).
+# Cross builds: Linux i386 (run under qemu-i386), Windows x86 (run under 32-bit Wine, itself
+# under qemu-i386) and Windows x86-64 (run under Wine).
 packages+=(g++-multilib qemu-user g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
+packages+=(wine32:i386 wine32-preloader:i386)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -20,6 +22,9 @@ if [ ${#missing[@]} -gt 0 ]; then
         exit 1
     fi
     echo "test-all: installing ${missing[*]}"
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386
+    fi
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
@@ -44,17 +49,39 @@ build() { # build <dir> <cmake args...>
     cmake --build "$root/build/$dir" -j "$jobs"
 }
 run_tests() { # run_tests <dir>
-    (cd "$root/build/$1" && ctest --output-on-failure -j "$jobs")
+    (cd "$root/build/$1" && ctest --output-on-failure --no-tests=error -j "$jobs")
 }
+# The Windows builds run their programs under Wine, in one prefix per build with one wineserver
+# for all its programs: creating a prefix takes seconds (a minute under qemu), starting a program
+# in a ready one does not. Whatever happens, the prefix's server and programs are stopped and the
+# prefix removed.
+wine_runner=
+wine_start() { # wine_start <runner in tools/>
+    WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine.XXXXXX")
+    export WINEPREFIX
+    wine_runner=$1
+    bash "$root/tools/$wine_runner" --start-server
+}
+wine_done() {
+    if [ -n "$wine_runner" ]; then
+        bash "$root/tools/$wine_runner" --kill-server || true
+        rm -rf "$WINEPREFIX"
+        wine_runner=
+    fi
+}
+trap wine_done EXIT
 
 echo "== Linux x86-64 (the benchmarks are built, not run: README, \"Performance\")"
 build linux-x86_64 -DKESTREL_BUILD_BENCH=ON
 run_tests linux-x86_64
 
-echo "== Linux x86-64, AddressSanitizer and UndefinedBehaviorSanitizer"
-build linux-x86_64-sanitize -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Built with clang, so that every library and test keeps building (with the same bits) with it.
+# Its own folder: switching an existing build's compiler would drop its other settings.
+echo "== Linux x86-64 with clang, AddressSanitizer and UndefinedBehaviorSanitizer"
+build linux-x86_64-clang-sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DKESTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_tests linux-x86_64-sanitize
+    run_tests linux-x86_64-clang-sanitize
 
 # --- AMI parameter reader: libFuzzer run under ASan and UBSan (clang, its own build) --------
 # Fuzzes the parameter-tree parser and the reader for about a minute from the committed seed
@@ -80,21 +107,15 @@ echo "== Linux i386 (tests under qemu-i386)"
 build linux-i386 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-linux-i386.cmake"
 run_tests linux-i386
 
-echo "== Windows x86 (static checks only: 32-bit Wine cannot run here)"
+echo "== Windows x86 (tests under 32-bit Wine through qemu-i386)"
 build windows-x86 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-windows-x86.cmake"
+wine_start wine32-run.sh
 run_tests windows-x86
+wine_done
 
 echo "== Windows x86-64 (tests under Wine)"
 build windows-x86_64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-windows-x86_64.cmake"
-# One Wine prefix and one wineserver for every program of the run: creating a prefix takes
-# seconds, starting a program in a ready one does not.
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine.XXXXXX")
-export WINEPREFIX
-wine_done() {
-    bash "$root/tools/wine64-run.sh" --kill-server || true
-    rm -rf "$WINEPREFIX"
-}
-trap wine_done EXIT
-bash "$root/tools/wine64-run.sh" --start-server
+wine_start wine64-run.sh
 run_tests windows-x86_64
+wine_done
 # --- end of build matrix ---------------------------------------------------------------------

@@ -1,0 +1,87 @@
+# Shared part of tools/wine64-run.sh and tools/wine32-run.sh, which source it. Both take:
+#   RUNNER PROGRAM.exe [ARGS...]   runs the program under Wine and passes on its exit status
+#   RUNNER --start-server          prepares $WINEPREFIX and keeps a wineserver running in it
+#   RUNNER --kill-server           stops that wineserver and every program of the prefix
+#
+# The runner sets wine_server (the wineserver to use) and defines wine_prepare, which readies
+# what $WINEPREFIX needs and sets wine_loader (the command that starts a Windows program); then
+# it calls wine_main "$@". Wine's diagnostics are off. Without $WINEPREFIX a program runs in a
+# temporary prefix, removed afterwards; tools/test-all.sh prepares one prefix for all programs of
+# a run instead, since creating a prefix takes seconds (a minute under qemu).
+# shellcheck shell=bash disable=SC2154 # wine_loader and wine_server come from the runner
+
+export WINEDEBUG=-all
+
+# wine_package_file <package> <regex>: prints the first file of the installed package whose path
+# matches the regex.
+wine_package_file() {
+    local path
+    while IFS= read -r path; do
+        if [ -f "$path" ]; then
+            printf '%s\n' "$path"
+            return 0
+        fi
+    done < <(dpkg -L "$1" 2>/dev/null | grep -E "$2")
+    echo "${0##*/}: no file matching '$2' in the package $1 (is it installed?)" >&2
+    return 1
+}
+
+# Creates $WINEPREFIX and leaves a wineserver running in it with Wine's services started. Wine's
+# background services inherit the standard output and error of the program that starts them,
+# so a pipe given to that program would stay open until the server stops: every step here
+# writes to /dev/null. Wine's own exit statuses say little here (under qemu, wineboot and the
+# services may crash or be killed on their way out, without harm), so the prefix's registry
+# tells whether the boot worked.
+wine_start_server() {
+    wine_prepare || return
+    "$wine_loader" wineboot.exe -i >/dev/null 2>&1
+    "$wine_server" -w >/dev/null 2>&1
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "${0##*/}: Wine could not create the prefix $WINEPREFIX" >&2
+        return 1
+    fi
+    "$wine_server" -p >/dev/null 2>&1 || return
+    "$wine_loader" cmd.exe /c exit >/dev/null 2>&1
+    return 0
+}
+
+# Stops the wineserver of $WINEPREFIX, with every program still running in the prefix, and waits
+# until it has gone.
+wine_kill_server() {
+    "$wine_server" -k >/dev/null 2>&1
+    "$wine_server" -w >/dev/null 2>&1
+    return 0
+}
+
+wine_main() {
+    case "${1:-}" in
+    --start-server | --kill-server)
+        if [ -z "${WINEPREFIX:-}" ]; then
+            echo "${0##*/}: $1 needs WINEPREFIX" >&2
+            return 2
+        fi
+        if [ "$1" = --start-server ]; then
+            wine_start_server
+        else
+            wine_kill_server
+        fi
+        return
+        ;;
+    esac
+
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wine_prepare || return 127
+        exec "$wine_loader" "$@"
+    fi
+
+    WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine.XXXXXX") || return 127
+    export WINEPREFIX
+    local status=127
+    if wine_prepare; then
+        "$wine_loader" "$@"
+        status=$?
+    fi
+    wine_kill_server
+    rm -rf "$WINEPREFIX"
+    return $status
+}

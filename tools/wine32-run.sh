@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs a Windows x86 program under Debian's 32-bit Wine, itself run by qemu-i386 (the build
+# machines do not execute i386 code): wine32-run.sh PROGRAM.exe [ARGS...]
+#   wine32-run.sh --start-server   prepares $WINEPREFIX (win32) and keeps a wineserver running
+#   wine32-run.sh --kill-server    stops that wineserver
+#
+# Wine takes its own folder from the running program's path, which under qemu is the program
+# qemu runs, and starts every child process (wineboot, its services) from that folder: first its
+# `wine-preloader`, which this kernel will not execute, then its `wine`. So each prefix gets a
+# folder of its own, $WINEPREFIX/i386-loader, laid out as Wine expects:
+#   lib/wine/wine-preloader     a copy of the static preloader of wine32-preloader (a link
+#                               would make Wine take the link target's folder for its own)
+#   lib/wine/wine               a script that runs the i386 `wine` loader of wine32 under
+#                               qemu-i386 through that preloader
+#   lib/wine/wineserver         the wineserver script beside the i386 loader
+#   lib/i386-linux-gnu/wine     the i386 Wine libraries (i386-unix/ntdll.so, ...)
+#   share/wine                  Wine's data (wine.inf, ...)
+# Uses $WINEPREFIX when it is set, otherwise a temporary prefix (tools/wine-common.sh). The
+# program's exit status is passed on.
+set -uo pipefail
+# shellcheck source=tools/wine-common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-common.sh"
+
+export WINEARCH=win32
+# No Mono, no Gecko, and no debugger started when one of Wine's services crashes under qemu.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}
+# Those crashes would otherwise leave qemu core files in the programs' folders.
+ulimit -c 0
+
+loader=$(wine_package_file wine32:i386 '/wine$') || exit 127
+wine_server=$(dirname "$loader")/wineserver
+if [ ! -x "$wine_server" ]; then
+    echo "wine32-run: no wineserver beside $loader" >&2
+    exit 127
+fi
+
+# Builds the folder in a temporary one renamed at the end, so that programs started together in
+# a prefix without it never see half of it.
+make_loader_folder() { # make_loader_folder <folder>
+    local qemu preloader libraries data building
+    qemu=$(command -v qemu-i386) || {
+        echo "wine32-run: qemu-i386 was not found (is the qemu-user package installed?)" >&2
+        return 1
+    }
+    preloader=$(wine_package_file wine32-preloader:i386 '/wine-preloader(\.static)?$') &&
+        libraries=$(wine_package_file libwine:i386 '/i386-unix/ntdll\.so$') &&
+        data=$(wine_package_file libwine:i386 '/wine\.inf$') || return
+    libraries=$(dirname "$(dirname "$libraries")")
+    data=$(dirname "$data")
+
+    building=$(mktemp -d "$1.XXXXXX") || return
+    if ! {
+        mkdir -p "$building/lib/wine" "$building/lib/i386-linux-gnu" "$building/share" &&
+            cp -L "$preloader" "$building/lib/wine/wine-preloader" &&
+            ln -s "$wine_server" "$building/lib/wine/wineserver" &&
+            ln -s "$libraries" "$building/lib/i386-linux-gnu/wine" &&
+            ln -s "$data" "$building/share/wine" &&
+            printf '#!/usr/bin/env bash\n# %s\nexport WINELOADERNOEXEC=1\nexec %q %q %q "$@"\n' \
+                "The i386 Wine loader under qemu-i386 (made by tools/wine32-run.sh)." \
+                "$qemu" "$1/lib/wine/wine-preloader" "$loader" >"$building/lib/wine/wine" &&
+            chmod +x "$building/lib/wine/wine"
+    }; then
+        rm -rf "$building"
+        return 1
+    fi
+    mv -T "$building" "$1" 2>/dev/null || rm -rf "$building"
+    [ -x "$1/lib/wine/wine" ]
+}
+
+wine_prepare() {
+    mkdir -p "$WINEPREFIX" || return
+    local folder=$WINEPREFIX/i386-loader
+    [ -x "$folder/lib/wine/wine" ] || make_loader_folder "$folder" || return
+    wine_loader=$folder/lib/wine/wine
+}
+
+wine_main "$@"
