@@ -135,9 +135,7 @@ template <typename T, bool bReserved> bool FIR<T, bReserved>::Run() {
     const std::size_t depth = m_Running.iDepth;
     const std::size_t decimation = m_Running.iDecimation;
     const std::size_t interpolation = m_Running.iInterpolation;
-    // Never more taps than the owner now declares, nor more than the history was sized for.
-    const std::size_t taps =
-        NumberOfTaps > 0 ? std::min(m_Running.iTaps, static_cast<std::size_t>(NumberOfTaps)) : 0;
+    const std::size_t taps = TapsInUse();
     const std::size_t location = m_History.GetLocation();
 
     // The new block goes to the top of the window, oldest first, in both copies.
@@ -176,6 +174,7 @@ template <typename T, bool bReserved> bool FIR<T, bReserved>::Run() {
     return true;
 }
 
+// Never more taps than the owner now declares, nor more than the history was sized for.
 template <typename T, bool bReserved> std::size_t FIR<T, bReserved>::TapsInUse() const {
     if (m_pdHistoryMemory == nullptr || m_pdTaps == nullptr || NumberOfTaps <= 0)
         return 0;

@@ -12,9 +12,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <new>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
