@@ -137,30 +137,37 @@ bool TimeResponseFIR::BuildTaps() {
         return false;
     }
 
-    Interpolators<double> spline;
-    int s = 0;
-    for (int j = 0; j < count; ++j) {
-        const double t = static_cast<double>(j) / SampleRate;
-        while (t > ts[s]) {
-            if (++s == n) {
-                s = n - 1;
-                break;
+    // The spline allocates its work arrays at its first fit; where they cannot be had the
+    // block keeps its previous taps and Setup fails.
+    try {
+        Interpolators<double> spline;
+        int s = 0;
+        for (int j = 0; j < count; ++j) {
+            const double t = static_cast<double>(j) / SampleRate;
+            while (t > ts[s]) {
+                if (++s == n) {
+                    s = n - 1;
+                    break;
+                }
             }
+            double tap;
+            if (ResponseType == 0 && ts[s] == t) {
+                tap = r[s];
+            } else {
+                if (s == 0)
+                    s = 1;
+                if (s > n - 3)
+                    s = n - 3;
+                if (ResponseType == 0)
+                    tap = spline.CubicSpline(4, t, ts + s - 1, r + s - 1);
+                else
+                    tap = AnalyticalDifferntiation(t, ts + s - 1, r + s - 1);
+            }
+            pdTaps[j] = tap;
         }
-        double tap;
-        if (ResponseType == 0 && ts[s] == t) {
-            tap = r[s];
-        } else {
-            if (s == 0)
-                s = 1;
-            if (s > n - 3)
-                s = n - 3;
-            if (ResponseType == 0)
-                tap = spline.CubicSpline(4, t, ts + s - 1, r + s - 1);
-            else
-                tap = AnalyticalDifferntiation(t, ts + s - 1, r + s - 1);
-        }
-        pdTaps[j] = tap;
+    } catch (const std::bad_alloc&) {
+        DFErrorHandler::PostError(this, "Unable to allocate the filter taps");
+        return false;
     }
     for (int j = 0; j < count; ++j)
         pdTaps[j] = pdTaps[j] / SampleRate;

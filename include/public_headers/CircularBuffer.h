@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace Kestrel {
 
@@ -158,6 +159,8 @@ public:
 
 // An indexed set of buffers. The bus owns its buffer objects, not the memory they are bound
 // to. Re-initialising it with the count it already has keeps the buffers and their bindings.
+// Where the new buffers cannot be had, the bus stays as it was: its owner sees that in
+// GetSize().
 template <typename T> class CircularBufferBusT : public CircularBufferBus {
 public:
     CircularBufferBusT() = default;
@@ -166,7 +169,12 @@ public:
     void Initialize(std::size_t iCount) override {
         if (iCount == m_iSize)
             return;
-        T* replacement = iCount > 0 ? new T[iCount] : nullptr;
+        T* replacement = nullptr;
+        if (iCount > 0) {
+            replacement = new (std::nothrow) T[iCount];
+            if (replacement == nullptr)
+                return;
+        }
         delete[] m_pBuffers;
         m_pBuffers = replacement;
         m_iSize = iCount;

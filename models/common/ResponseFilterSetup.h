@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DFErrorHandler.h"
+#include "SizeBus.h"
 #include "TimeResponseFIR.h"
 
 #include <algorithm>
@@ -45,12 +46,12 @@ bool SetupResponseBank(Bank& bank, const double (&responses)[FilterCount][PointC
                                   bank.BitRate * bank.SamplesPerBit);
     ok &= bank.Rounder.Setup();
     bank.LevelMux.BlockSize = 1;
-    bank.LevelMux.Inputs.Initialize(FilterCount);
+    ok &= SizeBus(bank.LevelMux, bank.LevelMux.Inputs, FilterCount);
     ok &= bank.LevelMux.Setup();
     bank.Level.InitialDelay = 0;
     bank.Level.Value = level;
     ok &= bank.Level.Setup();
-    bank.Split.Outputs.Initialize(FilterCount);
+    ok &= SizeBus(bank.Split, bank.Split.Outputs, FilterCount);
     ok &= bank.Split.Setup();
     return ok;
 }

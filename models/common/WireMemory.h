@@ -14,12 +14,17 @@ template <std::size_t WireCount> class WireMemory {
 public:
     // Gives each wire of the table its own zeroed sample, the integer kind for control wires;
     // zeroed, so that blocks behind a failing Mux read a defined value on the first Run.
-    // False, and no wire bound, when the memory cannot be had.
+    // False when the memory cannot be had: every buffer of the table is then left unbound, so
+    // that none of them points into memory released before.
     bool Connect(const ConnectionTable<WireCount>& table) {
         m_pdSamples.reset(new (std::nothrow) double[WireCount]());
         m_piControls.reset(new (std::nothrow) int[WireCount]());
         if (m_pdSamples == nullptr || m_piControls == nullptr) {
             Release();
+            for (std::size_t w = 0; w < table.Size(); ++w) {
+                table[w].Producer->SetBuffer(nullptr, 0, 1, 0);
+                table[w].Consumer->SetBuffer(nullptr, 0, 1, 0);
+            }
             return false;
         }
         for (std::size_t w = 0; w < table.Size(); ++w) {

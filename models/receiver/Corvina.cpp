@@ -1,5 +1,7 @@
 #include "Corvina.h"
 
+#include "SizeBus.h"
+
 #include <cassert>
 
 using Kestrel::CircularBufferBase;
@@ -144,16 +146,17 @@ bool Corvina::Setup() {
 
     ok &= TopRounder.Setup();
     TopMux.BlockSize = 1;
-    TopMux.Inputs.Initialize(2);
+    ok &= Kestrel::SizeBus(TopMux, TopMux.Inputs, 2);
     ok &= TopMux.Setup();
     TopLevel.InitialDelay = 0;
     TopLevel.Value = Limit;
     ok &= TopLevel.Setup();
-    TopSplit.Outputs.Initialize(2);
+    ok &= Kestrel::SizeBus(TopSplit, TopSplit.Outputs, 2);
     ok &= TopSplit.Setup();
 
     InputPort.SetRate(1);
     OutputPort.SetRate(1);
+    m_State.SetUp(ok);
     return ok;
 }
 
@@ -166,10 +169,14 @@ void Corvina::HandBackFilterBanks() {
 bool Corvina::Initialize() {
     HandBackFilterBanks();
     DeleteBuffers();
+    // Only a successful Setup has sized every bus that the connection table names.
+    if (!m_State.InitializeStarts())
+        return false;
     const auto table = Connections();
     bool ok = m_Wires.Connect(table);
 
     ForEachBlock([&ok](DFModel& block) { ok &= block.Initialize(); });
+    m_State.Initialized(ok);
     const bool sideBySide = ok && !ReferenceEvaluation;
     m_Equalizer1Filters.TakeOver(sideBySide);
     m_Equalizer2Filters.TakeOver(sideBySide);
@@ -248,6 +255,8 @@ bool Corvina::RunLimiter() {
 // and also where no selector passes its output on: the filters keep the history of their
 // own input whatever is selected.
 bool Corvina::Run() {
+    if (!m_State.Runnable())
+        return false;
     InputPort.Copy(0, NetworkInput, 0, 1);
     bool ok = TopSplit.Run();
     ok &= RunEqualizerBank(Subnetwork2, m_Equalizer2Filters);
@@ -261,6 +270,7 @@ bool Corvina::Run() {
 }
 
 bool Corvina::Finalize() {
+    m_State.Finalized();
     HandBackFilterBanks();
     bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Finalize(); });

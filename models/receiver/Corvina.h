@@ -13,6 +13,7 @@
 #include "Fork.h"
 #include "Gain.h"
 #include "Mux.h"
+#include "NetworkState.h"
 #include "SideBySideFilters.h"
 #include "TimeResponseFIR.h"
 #include "Trig.h"
@@ -179,6 +180,7 @@ private:
 
     // Wire 1 is NetworkInput's, wire 2 NetworkOutput's: the connection table's order.
     Kestrel::WireMemory<WireCount> m_Wires;
+    Kestrel::NetworkState m_State;
 
     // Sub-networks 1, 2 and 4's filters, evaluated side by side from each Initialize on.
     EqualizerFilters m_Equalizer1Filters{Subnetwork1.Filters};

@@ -4,6 +4,7 @@
 #include "CorvinaTables.h"
 #include "ResponseFilterSetup.h"
 #include "SinglePoleTables.h"
+#include "SizeBus.h"
 
 using Kestrel::SetupResponseFilter;
 
@@ -26,14 +27,14 @@ template <int BankNumber> bool Corvina::EqualizerBank<BankNumber>::Setup() {
                                   Tables::EqualizerPointCount, BitRate * SamplesPerBit);
     ok &= Rounder.Setup();
     LevelMux.BlockSize = 1;
-    LevelMux.Inputs.Initialize(EqualizerFilterCount);
+    ok &= Kestrel::SizeBus(LevelMux, LevelMux.Inputs, EqualizerFilterCount);
     ok &= LevelMux.Setup();
     OutputGain.GainValue = gain;
     ok &= OutputGain.Setup();
     Level.InitialDelay = 0;
     Level.Value = EQ_Level;
     ok &= Level.Setup();
-    Split.Outputs.Initialize(EqualizerFilterCount);
+    ok &= Kestrel::SizeBus(Split, Split.Outputs, EqualizerFilterCount);
     ok &= Split.Setup();
     return ok;
 }
@@ -54,12 +55,12 @@ bool Corvina::Subnetwork_Subnetwork3::Setup() {
     Gain03.GainValue = 0.3;
     ok &= Gain03.Setup();
     LevelMux.BlockSize = 1;
-    LevelMux.Inputs.Initialize(2);
+    ok &= Kestrel::SizeBus(LevelMux, LevelMux.Inputs, 2);
     ok &= LevelMux.Setup();
     Level.InitialDelay = 0;
     Level.Value = Limit;
     ok &= Level.Setup();
-    Split.Outputs.Initialize(2);
+    ok &= Kestrel::SizeBus(Split, Split.Outputs, 2);
     ok &= Split.Setup();
     return ok;
 }

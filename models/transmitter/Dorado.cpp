@@ -137,6 +137,7 @@ bool Dorado::Setup() {
 
     InputPort.SetRate(1);
     OutputPort.SetRate(1);
+    m_State.SetUp(ok);
     return ok;
 }
 
@@ -148,10 +149,14 @@ void Dorado::HandBackFilterBanks() {
 bool Dorado::Initialize() {
     HandBackFilterBanks();
     DeleteBuffers();
+    // Only a successful Setup has sized every bus that the connection table names.
+    if (!m_State.InitializeStarts())
+        return false;
     const ConnectionTable table = Connections();
     bool ok = m_Wires.Connect(table);
 
     ForEachBlock([&ok](DFModel& block) { ok &= block.Initialize(); });
+    m_State.Initialized(ok);
     const bool sideBySide = ok && !ReferenceEvaluation;
     m_DeemphasisFilters.TakeOver(sideBySide);
     m_PoleFilters.TakeOver(sideBySide);
@@ -213,6 +218,8 @@ bool Dorado::RunAmplitudeStage() {
 // and also where no selector passes its output on: the filters keep the history of their
 // own input whatever is selected.
 bool Dorado::Run() {
+    if (!m_State.Runnable())
+        return false;
     InputPort.Copy(0, NetworkInput, 0, 1);
     bool ok =
         RunResponseBank(Subnetwork1, m_DeemphasisFilters, m_pdUpcomingInputs, m_iUpcomingInputs);
@@ -225,6 +232,7 @@ bool Dorado::Run() {
 }
 
 bool Dorado::Finalize() {
+    m_State.Finalized();
     HandBackFilterBanks();
     bool ok = true;
     ForEachBlock([&ok](DFModel& block) { ok &= block.Finalize(); });

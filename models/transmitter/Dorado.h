@@ -14,6 +14,7 @@
 #include "Fork.h"
 #include "Gain.h"
 #include "Mux.h"
+#include "NetworkState.h"
 #include "SideBySideFilters.h"
 #include "TimeResponseFIR.h"
 #include "Trig.h"
@@ -182,6 +183,7 @@ private:
 
     // Wire 1 is NetworkInput's, wire 2 NetworkOutput's: the connection table's order.
     Kestrel::WireMemory<WireCount> m_Wires;
+    Kestrel::NetworkState m_State;
 
     // Sub-networks 1 and 3's filters, evaluated side by side from each Initialize on.
     Kestrel::SideBySideFilters<DeemphasisFilterCount> m_DeemphasisFilters{Subnetwork1.Filters};

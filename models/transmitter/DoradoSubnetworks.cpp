@@ -4,6 +4,7 @@
 #include "DoradoTables.h"
 #include "ResponseFilterSetup.h"
 #include "SinglePoleTables.h"
+#include "SizeBus.h"
 
 bool Dorado::Subnetwork_Subnetwork1::RunEquations() {
     BitRate = 1.0 / BitTime;
@@ -35,13 +36,13 @@ bool Dorado::Subnetwork_Subnetwork2::Setup() {
     bool ok = RounderA.Setup();
     ok &= RounderB.Setup();
     Mux1.BlockSize = 1;
-    Mux1.Inputs.Initialize(LevelCount);
+    ok &= Kestrel::SizeBus(Mux1, Mux1.Inputs, LevelCount);
     ok &= Mux1.Setup();
     ok &= Limiter.Setup();
-    Fork1.Outputs.Initialize(LevelCount);
+    ok &= Kestrel::SizeBus(Fork1, Fork1.Outputs, LevelCount);
     ok &= Fork1.Setup();
     Mux2.BlockSize = 1;
-    Mux2.Inputs.Initialize(LevelCount);
+    ok &= Kestrel::SizeBus(Mux2, Mux2.Inputs, LevelCount);
     ok &= Mux2.Setup();
     for (int j = 0; j < AmplitudeGainCount; ++j) {
         Gains[j].GainValue = GainValues[j];
@@ -53,7 +54,7 @@ bool Dorado::Subnetwork_Subnetwork2::Setup() {
     Level2.InitialDelay = 0;
     Level2.Value = VOD_Level;
     ok &= Level2.Setup();
-    Fork2.Outputs.Initialize(LevelCount);
+    ok &= Kestrel::SizeBus(Fork2, Fork2.Outputs, LevelCount);
     ok &= Fork2.Setup();
     return ok;
 }

@@ -1,11 +1,13 @@
-// What a failed allocation inside AMI_Init leaves behind, for a model whose entry points are
-// linked into the test program (so that FailingAllocation reaches every allocation they make).
+// What a failed allocation leaves behind, in AMI_Init and in the model class itself, for a
+// model whose class and entry points are linked into the test program (so that
+// FailingAllocation reaches every allocation they make).
 #pragma once
 
 #include "FailingAllocation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,117 @@ inline void ExpectEveryFailedAllocationInInitIsReported(const std::string& model
     EXPECT_TRUE(reachedInitialize);
     // Only the side-by-side banks may fail unseen.
     EXPECT_LE(unseen, 3u);
+}
+
+// The model class driven directly, as a test or a tool would: one sample of port storage each.
+template <typename ModelT> class PortedModel {
+public:
+    explicit PortedModel(void (*configure)(ModelT&)) {
+        configure(Model);
+        Model.SamplesPerBit = 8.0;
+        Model.InputPort.SetBuffer(&m_dInput, 1, 1, 0);
+        Model.OutputPort.SetBuffer(&m_dOutput, 1, 1, 0);
+    }
+    PortedModel(const PortedModel&) = delete;
+    PortedModel& operator=(const PortedModel&) = delete;
+
+    // The output of a successful Run of every sample.
+    std::vector<double> Run() {
+        std::vector<double> output;
+        for (double x : {0.25, -0.5, 0.5, 0.5, -0.25, 0.0, 1e-3, -0.5, 0.75, 0.1}) {
+            m_dInput = x;
+            EXPECT_TRUE(Model.Run());
+            output.push_back(m_dOutput);
+        }
+        return output;
+    }
+    // A Run that must fail and leave the ports as they are.
+    void ExpectRunRefused() {
+        m_dInput = 0.5;
+        m_dOutput = 1234.5;
+        EXPECT_FALSE(Model.Run());
+        EXPECT_EQ(m_dOutput, 1234.5);
+    }
+
+    ModelT Model;
+
+private:
+    double m_dInput = 0.0;
+    double m_dOutput = 0.0;
+};
+
+inline bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// Each allocation of one step of the model's life cycle fails in turn: of a first Setup, of a
+// second Setup, and of an Initialize on a running model. The step then either succeeds all the
+// same (the filters fire one by one instead of side by side: the same output) or fails; after
+// a failed step Initialize and Run fail and Run touches nothing (no freed or unsized memory
+// is reached: the sanitizer build shows it). Finalize, then a new Setup, Initialize and Run
+// give the bits of a model that never failed, and destruction frees everything once.
+template <typename ModelT>
+void ExpectEveryFailedAllocationLeavesTheModelSound(void (*configure)(ModelT&)) {
+    PortedModel<ModelT> fresh(configure);
+    ASSERT_TRUE(fresh.Model.Setup());
+    ASSERT_TRUE(fresh.Model.Initialize());
+    const std::vector<double> expected = fresh.Run();
+
+    enum class Step { FirstSetup, SecondSetup, InitializeWhileRunning };
+    const struct {
+        Step step;
+        const char* name;
+    } cases[] = {{Step::FirstSetup, "first Setup"},
+                 {Step::SecondSetup, "second Setup"},
+                 {Step::InitializeWhileRunning, "Initialize on a running model"}};
+    for (const auto& c : cases) {
+        std::size_t failures = 0;
+        for (std::size_t nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(c.name) + ", allocation " + std::to_string(nth) + " fails");
+            PortedModel<ModelT> driven(configure);
+            ModelT& model = driven.Model;
+            if (c.step != Step::FirstSetup) {
+                ASSERT_TRUE(model.Setup());
+                ASSERT_TRUE(model.Initialize());
+                driven.Run();
+            }
+
+            testing::internal::CaptureStderr();
+            FailingAllocation::FailNth(nth);
+            bool succeeded = false;
+            EXPECT_NO_THROW(succeeded = c.step == Step::InitializeWhileRunning ? model.Initialize()
+                                                                               : model.Setup());
+            const bool failed = FailingAllocation::Disarm();
+            if (!failed) {
+                testing::internal::GetCapturedStderr();
+                EXPECT_TRUE(succeeded);
+                break;
+            }
+            ++failures;
+
+            // The rest of the life cycle: Run, or Initialize and Run after a Setup.
+            bool initialized = succeeded;
+            if (c.step != Step::InitializeWhileRunning) {
+                if (!succeeded)
+                    driven.ExpectRunRefused();
+                initialized = model.Initialize();
+                EXPECT_EQ(initialized, succeeded) << "Initialize after a failed Setup";
+            }
+            if (initialized)
+                EXPECT_TRUE(SameBits(driven.Run(), expected));
+            else
+                driven.ExpectRunRefused();
+            EXPECT_TRUE(model.Finalize());
+            driven.ExpectRunRefused();
+            testing::internal::GetCapturedStderr();
+
+            // A new life cycle.
+            ASSERT_TRUE(model.Setup());
+            ASSERT_TRUE(model.Initialize());
+            EXPECT_TRUE(SameBits(driven.Run(), expected));
+        }
+        EXPECT_GT(failures, 0u) << c.name << " allocates nothing";
+    }
 }
 
 } // namespace AllocationFailureChecks
