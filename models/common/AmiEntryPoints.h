@@ -64,7 +64,9 @@ inline std::string FilterMemorySentence(const char* modelName, int samplesPerBit
 
 // The record behind the AMI memory handle.
 template <typename ModelT> struct AMIInstance {
-    AMIInstance() { Message.reserve(MessageCapacity); }
+    // The model finds no clock times: the list is its end mark alone, made here once so that
+    // AMI_GetWave needs no memory of its own.
+    AMIInstance() : ClockTimes(1, ClockTimesEnd) { Message.reserve(MessageCapacity); }
     AMIInstance(const AMIInstance&) = delete;
     AMIInstance& operator=(const AMIInstance&) = delete;
     // The port storage belongs to the entry points, not to the model.
@@ -190,49 +192,56 @@ struct TakesUpcomingInputs<ModelT, std::void_t<decltype(std::declval<ModelT&>().
                                        std::declval<const double*>(), std::size_t{}))>>
     : std::true_type {};
 
-// AMI_GetWave: the block through the model, sample by sample, in place.
+// The block through the model, sample by sample, in place. False where the block is refused
+// or a Run fails, with the reason in the message; nothing here allocates memory.
 template <typename ModelT>
-long GetWave(const char* modelName, double* wave, long wave_size, double* clock_times,
-             void* AMI_memory) {
-    auto* instance = static_cast<AMIInstance<ModelT>*>(AMI_memory);
-    auto endClockTimes = [clock_times]() {
-        if (clock_times != nullptr)
-            clock_times[0] = ClockTimesEnd;
+bool RunBlock(AMIInstance<ModelT>& instance, const char* modelName, double* wave, long wave_size) {
+    char size[24];
+    const char* sizeEnd = std::to_chars(size, size + sizeof size, wave_size).ptr;
+    const std::string_view sizeText(size, static_cast<std::size_t>(sizeEnd - size));
+    auto refuse = [&](std::string_view reason, std::string_view figure) {
+        instance.AppendIfRoom({"The IBIS-AMI model, ", modelName,
+                               ", cannot process the waveform: ", reason, figure, ". "});
+        return false;
     };
-    if (instance == nullptr || !instance->Ready || wave_size < 0 ||
-        (wave == nullptr && wave_size > 0)) {
-        endClockTimes();
-        return 0;
-    }
+    if (!instance.Ready)
+        return refuse("its AMI_Init failed", "");
+    if (wave_size < 0)
+        return refuse("wave_size is ", sizeText);
+    if (wave == nullptr && wave_size > 0)
+        return refuse("wave is null and wave_size is ", sizeText);
 
+    ModelT& model = instance.Model;
     try {
-        // The model reports no clock times: the list is only its end mark.
-        instance->ClockTimes.resize(static_cast<std::size_t>(wave_size) + 1, 0.0);
-        instance->ClockTimes[0] = ClockTimesEnd;
-
-        ModelT& model = instance->Model;
-        bool ok = true;
         for (long i = 0; i < wave_size; ++i) {
             model.InputPort[0] = wave[i];
             if constexpr (TakesUpcomingInputs<ModelT>::value)
                 model.SetUpcomingInputs(wave + i + 1, static_cast<std::size_t>(wave_size - 1 - i));
             if (!model.Run()) {
-                instance->AppendErrorSentence(modelName, "Run");
-                ok = false;
-                break;
+                instance.AppendErrorSentence(modelName, "Run");
+                return false;
             }
             wave[i] = model.OutputPort[0];
         }
-
-        // At most floor(wave_size / samples per bit) + 1 entries, which is always at least
-        // the one entry of the list.
-        if (clock_times != nullptr)
-            clock_times[0] = instance->ClockTimes[0];
-        return ok ? 1 : 0;
     } catch (...) {
-        endClockTimes();
-        return 0;
+        // Only a failing block's own report allocates: memory ran out while it was written.
+        instance.AppendErrorSentence(modelName, "Run");
+        return false;
     }
+    return true;
+}
+
+// AMI_GetWave: the block through the model. The model reports no clock times: the list that
+// goes to clock_times is its end mark alone, written also after a refusal or a failure (at
+// most floor(wave_size / samples per bit) + 1 entries, which is always at least that one).
+template <typename ModelT>
+long GetWave(const char* modelName, double* wave, long wave_size, double* clock_times,
+             void* AMI_memory) {
+    auto* instance = static_cast<AMIInstance<ModelT>*>(AMI_memory);
+    const bool ok = instance != nullptr && RunBlock(*instance, modelName, wave, wave_size);
+    if (clock_times != nullptr)
+        clock_times[0] = instance != nullptr ? instance->ClockTimes[0] : ClockTimesEnd;
+    return ok ? 1 : 0;
 }
 
 // AMI_Close: finalizes the model and frees the record; a null handle has nothing to free.

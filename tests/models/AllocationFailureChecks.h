@@ -102,7 +102,8 @@ inline void ExpectEveryFailedAllocationInInitIsReported(const std::string& model
         EXPECT_EQ(wave, (std::vector<double>{0.25, -0.5}));
         EXPECT_EQ(AMI_Close(handle), 1);
     }
-    EXPECT_LE(withoutRecord, 2u) << "allocations that leave no record";
+    // The record itself, its clock-times list and the room for its message.
+    EXPECT_LE(withoutRecord, 3u) << "allocations that leave no record";
     EXPECT_TRUE(reachedInitialize);
     // Only the side-by-side banks may fail unseen.
     EXPECT_LE(unseen, 3u);

@@ -21,6 +21,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 #endif
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 namespace AmiTestSupport {
 
@@ -259,10 +262,17 @@ inline void ExpectParameterMessages(Library& library, double bitTime,
     }
 }
 
+// The sentence AMI_GetWave adds to the message of `modelName` where it refuses a block.
+inline std::string RefusalSentence(const std::string& modelName, const std::string& reason) {
+    return "The IBIS-AMI model, " + modelName + ", cannot process the waveform: " + reason + ". ";
+}
+
 // Bit and sample times from which no sample rate follows: AMI_Init still hands out an
-// instance but reports the failed setup, and every AMI_GetWave leaves the wave as it was.
-inline void ExpectTimesWithoutSampleRateFailSetup(Library& library, const std::string& parameters,
-                                                  const std::string& setupSentence) {
+// instance but reports the failed setup, and every AMI_GetWave leaves the wave as it was and
+// says why.
+inline void ExpectTimesWithoutSampleRateFailSetup(Library& library, const std::string& modelName,
+                                                  const std::string& parameters) {
+    const std::string setupSentence = "Error occurred in " + modelName + "::Setup(). ";
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -286,6 +296,8 @@ inline void ExpectTimesWithoutSampleRateFailSetup(Library& library, const std::s
         std::vector<double> wave(8, 0.5);
         EXPECT_EQ(instance.GetWave(wave), 0);
         ExpectSameBits(wave, std::vector<double>(8, 0.5));
+        EXPECT_EQ(instance.MessageText(),
+                  setupSentence + RefusalSentence(modelName, "its AMI_Init failed"));
     }
 }
 
@@ -436,9 +448,10 @@ inline void ExpectInterleavedInstancesEqualEachRunAlone(Library& library, double
 }
 
 // Null handles, null or negative-sized waves, null clock times and a null msg: the entry
-// points refuse or skip what they cannot use and never crash. `parameters` must be valid.
-inline void ExpectCallerMistakesNeverCrash(Library& library, double bitTime,
-                                           const std::string& parameters) {
+// points refuse or skip what they cannot use, say why where they have a message, and never
+// crash. `parameters` must be valid.
+inline void ExpectCallerMistakesNeverCrash(Library& library, const std::string& modelName,
+                                           double bitTime, const std::string& parameters) {
     constexpr double ClockSentinel = Instance::ClockSentinel;
     EXPECT_EQ(library.Close(nullptr), 1);
 
@@ -468,6 +481,31 @@ inline void ExpectCallerMistakesNeverCrash(Library& library, double bitTime,
     EXPECT_EQ(library.GetWave(&sample, 1, nullptr, nullptr, handle), 1);
     EXPECT_EQ(clockTimes[1], ClockSentinel);
     EXPECT_EQ(library.Close(handle), 1);
+
+    // Where AMI_Init handed out a message (here: every parameter missing), each refused block
+    // adds its reason to it.
+    Instance told(library, "", bitTime, bitTime / 64);
+    ASSERT_EQ(told.InitResult, 1);
+    std::string expected = told.MessageText();
+    ASSERT_FALSE(expected.empty());
+    sample = 0.5;
+    struct Refused {
+        double* wave;
+        long size;
+        const char* reason;
+    };
+    const Refused refused[] = {{&sample, -1, "wave_size is -1"},
+                               {nullptr, 4, "wave is null and wave_size is 4"},
+                               {&sample, -2147483647 - 1, "wave_size is -2147483648"}};
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.reason);
+        clockTimes[0] = ClockSentinel;
+        EXPECT_EQ(library.GetWave(r.wave, r.size, clockTimes, nullptr, told.Handle), 0);
+        EXPECT_EQ(clockTimes[0], -1.0);
+        EXPECT_EQ(sample, 0.5);
+        expected += RefusalSentence(modelName, r.reason);
+        EXPECT_EQ(told.MessageText(), expected);
+    }
 
     // With nowhere to store the handle the instance is released at once.
     char* message = nullptr;
@@ -502,6 +540,57 @@ ExpectBlockSplitsDoNotChangeTheWaveform(Library& library, double bitTime,
         }
         ExpectSameBits(joined, once);
     }
+}
+
+// The address space this process holds, in bytes; 0 where it cannot be read.
+inline std::uint64_t AddressSpaceInUse() {
+    unsigned long long kiB = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::sscanf(line, "VmSize: %llu kB", &kiB) == 1)
+                break;
+        std::fclose(status);
+    }
+    return static_cast<std::uint64_t>(kiB) * 1024;
+}
+
+// AMI_GetWave needs no memory in proportion to its block: an 8 Mi-sample block (64 MiB) runs
+// with the address space limited to what the process already holds plus 4 MiB. The limit is
+// set in a child process. Only on Linux x86-64 without sanitizers: Windows has no such limit,
+// qemu-i386 does not apply it, and the sanitizers reserve address space of their own.
+inline void ExpectLargeBlockNeedsNoMemory(Library& library, const std::string& parameters,
+                                          double bitTime) {
+#if defined(__linux__) && defined(__x86_64__) && !defined(KESTREL_TEST_SANITIZED)
+    constexpr long samples = long{8} << 20;
+    EXPECT_EXIT(
+        {
+            std::vector<double> wave = Prbs(static_cast<std::size_t>(samples), 8);
+            void* handle = nullptr;
+            std::vector<char> text(parameters.begin(), parameters.end());
+            text.push_back('\0');
+            if (library.Init(nullptr, 0, 0, bitTime / 8, bitTime, text.data(), nullptr, &handle,
+                             nullptr) != 1)
+                std::_Exit(2);
+            const std::uint64_t limit = AddressSpaceInUse() + (std::uint64_t{4} << 20);
+            rlimit addressSpace{};
+            getrlimit(RLIMIT_AS, &addressSpace);
+            addressSpace.rlim_cur = static_cast<rlim_t>(limit);
+            if (limit <= (std::uint64_t{4} << 20) || setrlimit(RLIMIT_AS, &addressSpace) != 0)
+                std::_Exit(3);
+            const double lastInput = wave[samples - 1];
+            double clockTimes[1] = {0.0};
+            const long result = library.GetWave(wave.data(), samples, clockTimes, nullptr, handle);
+            std::_Exit(result == 1 && clockTimes[0] == -1.0 && wave[samples - 1] != lastInput ? 0
+                                                                                              : 1);
+        },
+        testing::ExitedWithCode(0), "");
+#else
+    (void)library;
+    (void)parameters;
+    (void)bitTime;
+    GTEST_SKIP() << "the address-space limit is tested on Linux x86-64 without sanitizers";
+#endif
 }
 
 // The line a selector of `inputs` inputs writes for each rejected control value.

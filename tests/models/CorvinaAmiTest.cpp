@@ -223,7 +223,7 @@ TEST(CorvinaAmi, InterleavedInstancesEqualEachRunAlone) {
 }
 
 TEST(CorvinaAmi, TimesThatGiveNoSampleRateFailSetup) {
-    ExpectTimesWithoutSampleRateFailSetup(Corvina(), Parameters("5", "0"), SetupSentence);
+    ExpectTimesWithoutSampleRateFailSetup(Corvina(), "Corvina", Parameters("5", "0"));
 }
 
 TEST(CorvinaAmi, SampleIntervalAboveTwoBitTimesFailsInTheFilters) {
@@ -256,8 +256,13 @@ TEST(CorvinaAmi, FiltersStayWithinTheirMemoryBudget) {
                              24704);
 }
 
+TEST(CorvinaAmi, LargeBlockNeedsNoMemoryOfItsOwn) {
+    ExpectLargeBlockNeedsNoMemory(Corvina(), Parameters("5", "0"), BitTime);
+}
+
 TEST(CorvinaAmi, CallerMistakesNeverCrash) {
-    ExpectCallerMistakesNeverCrash(Corvina(), BitTime, "(Corvina (EQ_Level 5) (Limit 0))");
+    ExpectCallerMistakesNeverCrash(Corvina(), "Corvina", BitTime,
+                                   "(Corvina (EQ_Level 5) (Limit 0))");
 }
 
 TEST(CorvinaAmi, ManyBlocksThenClose) {

@@ -279,7 +279,7 @@ TEST(DoradoAmi, InterleavedInstancesEqualEachRunAlone) {
 }
 
 TEST(DoradoAmi, TimesThatGiveNoSampleRateFailSetup) {
-    ExpectTimesWithoutSampleRateFailSetup(Dorado(), Parameters("7", "1"), SetupSentence);
+    ExpectTimesWithoutSampleRateFailSetup(Dorado(), "Dorado", Parameters("7", "1"));
 }
 
 TEST(DoradoAmi, SampleIntervalAboveTwoBitTimesFailsInTheFilters) {
@@ -311,8 +311,12 @@ TEST(DoradoAmi, FiltersStayWithinTheirMemoryBudget) {
                              159716);
 }
 
+TEST(DoradoAmi, LargeBlockNeedsNoMemoryOfItsOwn) {
+    ExpectLargeBlockNeedsNoMemory(Dorado(), Parameters("7", "1"), BitTime);
+}
+
 TEST(DoradoAmi, CallerMistakesNeverCrash) {
-    ExpectCallerMistakesNeverCrash(Dorado(), BitTime,
+    ExpectCallerMistakesNeverCrash(Dorado(), "Dorado", BitTime,
                                    "(Dorado (VOD_Level 7) (DE_Level 1) (gain_debugonly 1))");
 }
 
