@@ -6,6 +6,7 @@
 // leaves these functions.
 #pragma once
 
+#include "AmiMessage.h"
 #include "AmiParamParser.h"
 #include "FilterMemoryBudget.h"
 
@@ -23,11 +24,6 @@
 
 namespace Kestrel {
 namespace AmiEntryPoints {
-
-// Room reserved for the message once: the address handed out by AMI_Init must stay valid
-// until AMI_Close, so the text never reallocates; failing AMI_GetWave calls append their
-// sentence only while it fits.
-inline constexpr std::size_t MessageCapacity = 4096;
 
 inline constexpr double ClockTimesEnd = -1.0;
 
@@ -66,7 +62,7 @@ inline std::string FilterMemorySentence(const char* modelName, int samplesPerBit
 template <typename ModelT> struct AMIInstance {
     // The model finds no clock times: the list is its end mark alone, made here once so that
     // AMI_GetWave needs no memory of its own.
-    AMIInstance() : ClockTimes(1, ClockTimesEnd) { Message.reserve(MessageCapacity); }
+    AMIInstance() : ClockTimes(1, ClockTimesEnd) {}
     AMIInstance(const AMIInstance&) = delete;
     AMIInstance& operator=(const AMIInstance&) = delete;
     // The port storage belongs to the entry points, not to the model.
@@ -80,36 +76,20 @@ template <typename ModelT> struct AMIInstance {
         Model.OutputPort.SetBuffer(new double[1], 1, 1, 0);
     }
 
-    // Appends the parts of one sentence while they all fit the room reserved for the message:
-    // the message never reallocates, and appending never allocates, so that even a failed
-    // allocation can still be reported.
-    void AppendIfRoom(std::initializer_list<std::string_view> parts) {
-        std::size_t size = 0;
-        for (std::string_view part : parts)
-            size += part.size();
-        if (Message.size() + size > Message.capacity())
-            return;
-        for (std::string_view part : parts)
-            Message.append(part.data(), part.size());
-    }
-    void AppendErrorSentence(const char* modelName, const char* operation) {
-        AppendIfRoom({"Error occurred in ", modelName, "::", operation, "(). "});
-    }
-
     // Reads one model parameter by its path under the model's name; a parameter that is
     // absent or not numeric keeps its default and the message says so.
     void ReadParameter(const AMI::ParamParser& parser, const char* modelName, const char* parameter,
                        double& value) {
         const std::string path = std::string(modelName) + "." + parameter;
         if (!parser.GetValue(value, path.c_str()))
-            AppendIfRoom(
+            Message.Append(
                 {"The IBIS-AMI model, ", modelName, ", is unable to initialize the parameter ",
                  parameter,
                  " from the AMI_Init arguments.  The model will use the default setting. "});
     }
 
     ModelT Model;
-    std::string Message;
+    AmiMessage Message;
     std::vector<double> ClockTimes;
     int SamplesPerBit = 0;
     // Set when Setup and Initialize succeeded: only then may AMI_GetWave run the network.
@@ -159,7 +139,7 @@ long Init(const char* modelName, ReadParameters readParameters,
         if (ok && std::isfinite(sampleRate)) {
             const double need = FilterMemory::NeedInBytes(filterBanks, sampleRate);
             if (need > FilterMemory::BudgetBytes) {
-                instance->AppendIfRoom(
+                instance->Message.Append(
                     {FilterMemorySentence(modelName, instance->SamplesPerBit, bit_time, need)});
                 ok = false;
             }
@@ -173,13 +153,13 @@ long Init(const char* modelName, ReadParameters readParameters,
         ok = false;
     }
     if (!ok)
-        instance->AppendErrorSentence(modelName, step);
+        instance->Message.AppendErrorSentence(modelName, step);
     instance->Ready = ok;
 
     if (AMI_memory_handle == nullptr)
         return 0; // nowhere to hand the record out: it is released here
-    if (!instance->Message.empty() && msg != nullptr)
-        *msg = &instance->Message[0];
+    if (!instance->Message.Empty() && msg != nullptr)
+        *msg = instance->Message.Text();
     *AMI_memory_handle = instance.release();
     return ok ? 1 : 0;
 }
@@ -200,8 +180,8 @@ bool RunBlock(AMIInstance<ModelT>& instance, const char* modelName, double* wave
     const char* sizeEnd = std::to_chars(size, size + sizeof size, wave_size).ptr;
     const std::string_view sizeText(size, static_cast<std::size_t>(sizeEnd - size));
     auto refuse = [&](std::string_view reason, std::string_view figure) {
-        instance.AppendIfRoom({"The IBIS-AMI model, ", modelName,
-                               ", cannot process the waveform: ", reason, figure, ". "});
+        instance.Message.Append({"The IBIS-AMI model, ", modelName,
+                                 ", cannot process the waveform: ", reason, figure, ". "});
         return false;
     };
     if (!instance.Ready)
@@ -218,14 +198,14 @@ bool RunBlock(AMIInstance<ModelT>& instance, const char* modelName, double* wave
             if constexpr (TakesUpcomingInputs<ModelT>::value)
                 model.SetUpcomingInputs(wave + i + 1, static_cast<std::size_t>(wave_size - 1 - i));
             if (!model.Run()) {
-                instance.AppendErrorSentence(modelName, "Run");
+                instance.Message.AppendErrorSentence(modelName, "Run");
                 return false;
             }
             wave[i] = model.OutputPort[0];
         }
     } catch (...) {
         // Only a failing block's own report allocates: memory ran out while it was written.
-        instance.AppendErrorSentence(modelName, "Run");
+        instance.Message.AppendErrorSentence(modelName, "Run");
         return false;
     }
     return true;

@@ -144,11 +144,15 @@ TEST_F(PloverLibrary, NullPointersFromTheSimulatorNeverCrash) {
     EXPECT_EQ(init(&sample, 1, 0, 25e-12, 100e-12, nullptr, &parametersOut, nullptr, &msg), 0);
     EXPECT_EQ(msg, nullptr);
 
-    // A null matrix with rows to process fails; with none it is fine.
+    // A null matrix with rows to process fails, and says so; with none it is fine.
     handle = nullptr;
     EXPECT_EQ(init(nullptr, 3, 0, 25e-12, 100e-12, nullptr, &parametersOut, &handle, &msg), 0);
     EXPECT_NE(handle, nullptr);
+    ASSERT_NE(msg, nullptr);
+    EXPECT_STREQ(msg, "The IBIS-AMI model, Plover, cannot process the impulse response: "
+                      "impulse_matrix is null and row_size is 3. ");
     EXPECT_EQ(library.Close()(handle), 1);
+    msg = nullptr;
     handle = nullptr;
     EXPECT_EQ(init(nullptr, 0, 0, 25e-12, 100e-12, nullptr, &parametersOut, &handle, &msg), 1);
     EXPECT_EQ(library.Close()(handle), 1);
