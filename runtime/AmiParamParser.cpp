@@ -2,9 +2,10 @@
 
 #include "CLocaleNumber.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
-#include <string>
 #include <vector>
 
 namespace Kestrel {
@@ -33,6 +34,49 @@ bool EqualsTrueIgnoringCase(const char* text) {
         }
     }
     return *text == '\0';
+}
+
+// The first leaf in pre-order under branch whose full name is path, where the branch's parent
+// prefix is path's first `matched` characters (empty exactly when matched is 0). The names are
+// matched against path in place, each read no further than its first mismatch, and a branch
+// whose prefix leaves path is skipped whole, so a lookup reads every name at most once and
+// allocates nothing, however long the names are.
+const LEAF_STRUCT* FindLeafBelow(const BRANCH_STRUCT* branch, const char* path,
+                                 std::size_t matched) {
+    if (branch == nullptr || branch->iChildCount <= 0 || branch->pChildren == nullptr) {
+        return nullptr;
+    }
+    // The branch's prefix: the parent's, a dot unless that is empty, the branch's name.
+    std::size_t end = matched;
+    if (matched > 0) {
+        if (path[end] != '.') {
+            return nullptr;
+        }
+        ++end;
+    }
+    for (const char* name = branch->pszName; *name != '\0'; ++name, ++end) {
+        if (path[end] != *name) {
+            return nullptr;
+        }
+    }
+
+    // A leaf's full name always has the dot, even after an empty prefix.
+    const bool leavesCanMatch = path[end] == '.';
+    for (std::int32_t i = 0; i < branch->iChildCount; ++i) {
+        const NODE_STRUCT& child = branch->pChildren[i];
+        if (child.enumNodeType == NODE_TYPE_LEAF) {
+            if (leavesCanMatch && child.pLeaf != nullptr &&
+                std::strcmp(path + end + 1, child.pLeaf->pszName) == 0) {
+                return child.pLeaf;
+            }
+        } else if (child.pBranch != nullptr) {
+            const LEAF_STRUCT* leaf = FindLeafBelow(child.pBranch, path, end);
+            if (leaf != nullptr) {
+                return leaf;
+            }
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -119,45 +163,20 @@ const LEAF_STRUCT* ParamParser::GetLeaf(const char* path) const {
     if (root.enumNodeType != NODE_TYPE_BRANCH || root.pBranch == nullptr) {
         return nullptr;
     }
-    try {
-        return FindLeafWithName(root.pBranch, path, "");
-    } catch (const std::bad_alloc&) {
-        m_bOutOfMemory = true;
-        return nullptr;
-    }
+    return FindLeafWithName(root.pBranch, path, "");
 }
 
 const LEAF_STRUCT* ParamParser::FindLeafWithName(const BRANCH_STRUCT* branch, const char* path,
                                                  const char* prefix) const {
-    if (branch == nullptr || branch->iChildCount <= 0 || branch->pChildren == nullptr) {
-        return nullptr;
-    }
-    std::string branchPrefix(prefix);
-    if (!branchPrefix.empty()) {
-        branchPrefix += '.';
-    }
-    branchPrefix += branch->pszName;
-
-    // A leaf matches when path is exactly branchPrefix + "." + its name.
-    const std::size_t prefixLength = branchPrefix.size();
-    const bool prefixMatches =
-        std::strncmp(path, branchPrefix.c_str(), prefixLength) == 0 && path[prefixLength] == '.';
-
-    for (std::int32_t i = 0; i < branch->iChildCount; ++i) {
-        const NODE_STRUCT& child = branch->pChildren[i];
-        if (child.enumNodeType == NODE_TYPE_LEAF) {
-            if (prefixMatches && child.pLeaf != nullptr &&
-                std::strcmp(path + prefixLength + 1, child.pLeaf->pszName) == 0) {
-                return child.pLeaf;
-            }
-        } else if (child.pBranch != nullptr) {
-            const LEAF_STRUCT* leaf = FindLeafWithName(child.pBranch, path, branchPrefix.c_str());
-            if (leaf != nullptr) {
-                return leaf;
-            }
+    // Every full name below branch starts with prefix, so a path that does not is missed
+    // without a visit.
+    std::size_t matched = 0;
+    for (; prefix[matched] != '\0'; ++matched) {
+        if (path[matched] != prefix[matched]) {
+            return nullptr;
         }
     }
-    return nullptr;
+    return FindLeafBelow(branch, path, matched);
 }
 
 bool ParamParser::IsParamLeafBranch(const BRANCH_STRUCT* branch) const {

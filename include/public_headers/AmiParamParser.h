@@ -34,6 +34,9 @@ public:
     bool GetValue(char*& value, const char* path) const;
 
     const LEAF_STRUCT* GetLeaf(const char* path) const;
+    // The first leaf in pre-order under branch whose dotted path is path, prefix standing for
+    // the dotted path of branch's parent ("" at the root, as GetLeaf searches). Reads each name
+    // at most once and allocates nothing.
     const LEAF_STRUCT* FindLeafWithName(const BRANCH_STRUCT* branch, const char* path,
                                         const char* prefix) const;
     // branch must not be null.

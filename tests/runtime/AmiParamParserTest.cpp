@@ -4,11 +4,15 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <locale>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +168,310 @@ TEST(AmiParamParser, LeafBranchTestLooksAtTheFirstChild) {
               tree->pNodes[2].pLeaf);
     EXPECT_EQ(reader.FindLeafWithName(tree->pNodes[1].pBranch, "A.B.X", ""), nullptr);
     FreeParsedTree(&tree);
+}
+
+// The search as first written, building every branch's dotted prefix as a string: the meaning
+// that the reader's search keeps, quirks with empty names included.
+const LEAF_STRUCT* NaiveFind(const BRANCH_STRUCT* branch, const std::string& path,
+                             const std::string& prefix) {
+    if (branch == nullptr || branch->iChildCount <= 0 || branch->pChildren == nullptr) {
+        return nullptr;
+    }
+    const std::string own = prefix.empty() ? branch->pszName : prefix + "." + branch->pszName;
+    for (std::int32_t i = 0; i < branch->iChildCount; ++i) {
+        const NODE_STRUCT& child = branch->pChildren[i];
+        if (child.enumNodeType == NODE_TYPE_LEAF) {
+            if (child.pLeaf != nullptr && own + "." + child.pLeaf->pszName == path) {
+                return child.pLeaf;
+            }
+        } else if (child.pBranch != nullptr) {
+            if (const LEAF_STRUCT* leaf = NaiveFind(child.pBranch, path, own)) {
+                return leaf;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// One parse of a text, so that the reader's search and the reference search the same records.
+class ParsedText {
+public:
+    explicit ParsedText(const std::string& text) : m_text(text.begin(), text.end()) {
+        m_text.push_back('\0');
+        GetParsedTree(m_text.data(), &m_pTree);
+    }
+    ~ParsedText() { FreeParsedTree(&m_pTree); }
+    ParsedText(const ParsedText&) = delete;
+    ParsedText& operator=(const ParsedText&) = delete;
+
+    const BRANCH_STRUCT* Root() const {
+        return m_pTree != nullptr ? m_pTree->pNodes[0].pBranch : nullptr;
+    }
+
+private:
+    std::vector<char> m_text;
+    TREE_STRUCT* m_pTree = nullptr;
+};
+
+// The leaves in the path tables carry distinct first values, which name them.
+std::optional<std::string> FirstValueOf(const LEAF_STRUCT* leaf) {
+    if (leaf == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(leaf->iValueCount > 0 ? leaf->pValues[0].pszValue : "(none)");
+}
+
+std::string DottedPath(const std::string& first, int levels, const std::string& last) {
+    std::string path = first;
+    for (int i = 1; i < levels; ++i) {
+        path += ".n" + std::to_string(i);
+    }
+    return path + "." + last;
+}
+
+TEST(AmiParamParser, SearchFindsTheSameLeafAsTheStringSearch) {
+    const std::string corvina = "(Corvina (EQ_Level 5) (Limit 0))";
+    // The deepest text that parses: branches n0 to n62, the leaf on the 64th level.
+    std::string deep;
+    for (int i = 0; i < PARSE_TREE_MAX_DEPTH - 1; ++i) {
+        deep += "(n" + std::to_string(i) + ' ';
+    }
+    deep += "(x 1)" + std::string(PARSE_TREE_MAX_DEPTH - 1, ')');
+    const std::string longName(10000, 'N');
+    const std::string longText = "(Corvina (" + longName + " (b (c 1)) (b (c 2))) (EQ_Level 3))";
+
+    const struct {
+        std::string text;
+        std::string path;
+        const char* leaf; // first value of the leaf found; null for a miss
+    } cases[] = {
+        {"(A (B.X 1) (B (X 2)))", "A.B.X", "1"},
+        {"(A (B (X 2)) (B.X 1))", "A.B.X", "2"},
+        {"(A (B (B (X 1))) (B.B (X 2)))", "A.B.B.X", "1"},
+        {"(A (B.B (X 2)) (B (B (X 1))))", "A.B.B.X", "2"},
+        {"(A (B (X 1)) (BB (X 2)))", "A.BB.X", "2"},
+        {"(A (B (X 1)) (X 2))", "A.B", nullptr},
+        {corvina, "Corvina.EQ_Level", "5"},
+        {corvina, "Corvina.Limit", "0"},
+        {corvina, "Corv.EQ_Level", nullptr},
+        {corvina, "Corvina.EQ", nullptr},
+        {corvina, "Corvina.EQ_Level.x", nullptr},
+        {corvina, "CorvinaX.EQ_Level", nullptr},
+        {corvina, "Corvina.EQ_LevelX", nullptr},
+        {corvina, "Corvina..EQ_Level", nullptr},
+        {corvina, "Corvina.", nullptr},
+        {corvina, "Corvina.EQ_Level.", nullptr},
+        {corvina, ".", nullptr},
+        {corvina, "", nullptr},
+        // branches whose names the path runs into or past, before the leaf
+        {"(Corvina (EQ (X 1)) (EQ_Levels (X 2)) (EQ_Level 3))", "Corvina.EQ_Level", "3"},
+        {"(Corvina (EQ (X 1)) (EQ_Levels (X 2)) (EQ_Level 3))", "Corvina.EQ.X", "1"},
+        {longText, "Corvina.EQ_Level", "3"},
+        {longText, "Corvina." + longName + ".b.c", "1"},
+        {longText, "Corvina." + longName.substr(1) + "M.b.c", nullptr},
+        {longText, "Corvina." + longName, nullptr},
+        {deep, DottedPath("n0", PARSE_TREE_MAX_DEPTH - 1, "x"), "1"},
+        {deep, DottedPath("n0", PARSE_TREE_MAX_DEPTH - 1, "y"), nullptr},
+        {deep, DottedPath("n0", PARSE_TREE_MAX_DEPTH - 2, "x"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60) + " @ " + c.path.substr(0, 60));
+        const ParsedText parsed(c.text);
+        ASSERT_NE(parsed.Root(), nullptr);
+        const ParamParser reader(c.text.c_str());
+        const std::optional<std::string> expected =
+            c.leaf != nullptr ? std::optional<std::string>(c.leaf) : std::nullopt;
+
+        const LEAF_STRUCT* found = reader.FindLeafWithName(parsed.Root(), c.path.c_str(), "");
+        EXPECT_EQ(found, NaiveFind(parsed.Root(), c.path, ""));
+        EXPECT_EQ(FirstValueOf(found), expected);
+        // GetLeaf searches the reader's own parse of the same text.
+        EXPECT_EQ(FirstValueOf(reader.GetLeaf(c.path.c_str())), expected);
+    }
+}
+
+TEST(AmiParamParser, PrefixStandsForThePathAboveTheBranch) {
+    const std::string text = "(A (B (X 1)) (Y 2))";
+    const ParsedText parsed(text);
+    ASSERT_NE(parsed.Root(), nullptr);
+    const BRANCH_STRUCT* a = parsed.Root();
+    const BRANCH_STRUCT* b = a->pChildren[0].pBranch;
+    const ParamParser reader(nullptr);
+    const struct {
+        const BRANCH_STRUCT* branch;
+        const char* path;
+        const char* prefix;
+        const char* leaf;
+    } cases[] = {
+        {b, "A.B.X", "A", "1"},       {b, "Q.B.X", "Q", "1"}, // any text will do
+        {b, "A..B.X", "A.", "1"},     {b, "B.X", "", "1"},      {b, "A.B.X", "", nullptr},
+        {b, "A.B.X", "A.B", nullptr}, {b, "A", "A.B", nullptr}, {a, "P.A.Y", "P", "2"},
+        {a, "P.A.B.X", "P", "1"},     {a, "A.Y", "P", nullptr}, {nullptr, "A.B.X", "A", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " @ " + c.path);
+        const LEAF_STRUCT* found = reader.FindLeafWithName(c.branch, c.path, c.prefix);
+        EXPECT_EQ(found, NaiveFind(c.branch, c.path, c.prefix));
+        EXPECT_EQ(FirstValueOf(found),
+                  c.leaf != nullptr ? std::optional<std::string>(c.leaf) : std::nullopt);
+    }
+}
+
+// Records made by hand, for trees the parser never gives: empty names, branches without
+// children, null children.
+class HandTree {
+public:
+    NODE_STRUCT Leaf(const std::string& name) {
+        m_leaves.push_back({Keep(name), nullptr, 0});
+        return {NODE_TYPE_LEAF, nullptr, &m_leaves.back()};
+    }
+    NODE_STRUCT Branch(const std::string& name, std::vector<NODE_STRUCT> children) {
+        m_children.push_back(std::move(children));
+        const std::vector<NODE_STRUCT>& kept = m_children.back();
+        m_branches.push_back({Keep(name), kept.empty() ? nullptr : kept.data(),
+                              static_cast<std::int32_t>(kept.size())});
+        return {NODE_TYPE_BRANCH, &m_branches.back(), nullptr};
+    }
+
+private:
+    const char* Keep(const std::string& name) {
+        m_names.push_back(name);
+        return m_names.back().c_str();
+    }
+
+    std::deque<std::string> m_names;
+    std::deque<LEAF_STRUCT> m_leaves;
+    std::deque<BRANCH_STRUCT> m_branches;
+    std::deque<std::vector<NODE_STRUCT>> m_children;
+};
+
+TEST(AmiParamParser, EmptyNamesJoinAsTheStringSearchJoinedThem) {
+    HandTree t;
+    const NODE_STRUCT x = t.Leaf("X");
+    const NODE_STRUCT bx = t.Leaf("X");
+    const NODE_STRUCT y = t.Leaf("Y");
+    const NODE_STRUCT z = t.Leaf("Z");
+    const NODE_STRUCT unnamed = t.Leaf("");
+    // An empty prefix takes no dot before a branch's name, but a leaf's name always gets one.
+    const BRANCH_STRUCT* emptyRoot =
+        t.Branch("", {x, t.Branch("B", {bx}), t.Branch("", {y, t.Branch("C", {z})}), unnamed})
+            .pBranch;
+    const NODE_STRUCT rx = t.Leaf("X");
+    const NODE_STRUCT rUnnamed = t.Leaf("");
+    const NODE_STRUCT rw = t.Leaf("W");
+    const BRANCH_STRUCT* r =
+        t.Branch("R", {t.Branch("", {rx}), rUnnamed, t.Branch("", {t.Branch("", {rw})})}).pBranch;
+    const NODE_STRUCT nx = t.Leaf("X");
+    const BRANCH_STRUCT* childless = t.Branch("D", {}).pBranch;
+    const BRANCH_STRUCT* withNulls = t.Branch("N", {{NODE_TYPE_BRANCH, nullptr, nullptr},
+                                                    {NODE_TYPE_LEAF, nullptr, nullptr},
+                                                    {NODE_TYPE_BRANCH, childless, nullptr},
+                                                    nx})
+                                         .pBranch;
+
+    const ParamParser reader(nullptr);
+    const struct {
+        const BRANCH_STRUCT* branch;
+        const char* path;
+        const char* prefix;
+        const LEAF_STRUCT* leaf;
+    } cases[] = {
+        {emptyRoot, ".X", "", x.pLeaf},
+        {emptyRoot, "X", "", nullptr},
+        {emptyRoot, "B.X", "", bx.pLeaf},
+        {emptyRoot, ".B.X", "", nullptr},
+        {emptyRoot, ".Y", "", y.pLeaf},
+        {emptyRoot, "..Y", "", nullptr},
+        {emptyRoot, "C.Z", "", z.pLeaf},
+        {emptyRoot, ".", "", unnamed.pLeaf},
+        {emptyRoot, "", "", nullptr},
+        {emptyRoot, "P..X", "P", x.pLeaf},
+        {emptyRoot, "P..B.X", "P", bx.pLeaf},
+        {emptyRoot, "P.B.X", "P", nullptr},
+        {r, "R..X", "", rx.pLeaf},
+        {r, "R.X", "", nullptr},
+        {r, "R.", "", rUnnamed.pLeaf},
+        {r, "R...W", "", rw.pLeaf},
+        {withNulls, "N.X", "", nx.pLeaf},
+        {withNulls, "N.D", "", nullptr},
+        {childless, "D", "", nullptr},
+        {childless, "D.", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.branch->pszName) + " @ " + c.prefix + " @ " + c.path);
+        const LEAF_STRUCT* found = reader.FindLeafWithName(c.branch, c.path, c.prefix);
+        EXPECT_EQ(found, c.leaf);
+        EXPECT_EQ(found, NaiveFind(c.branch, c.path, c.prefix));
+    }
+}
+
+// A branch of up to three children, each a leaf, a branch (above the fourth level) or
+// sometimes a null record, named from a few names that join into each other's paths.
+NODE_STRUCT RandomBranch(HandTree& tree, std::mt19937& random, int depth) {
+    static const char* const names[] = {"", "A", "B", "X", "A.B", "B.X", "."};
+    const auto pick = [&random](std::uint32_t count) { return random() % count; };
+    std::vector<NODE_STRUCT> children;
+    for (std::uint32_t i = pick(4); i > 0; --i) {
+        if (pick(16) == 0) {
+            children.push_back({static_cast<std::int32_t>(pick(2)), nullptr, nullptr});
+        } else if (depth < 4 && pick(2) == 0) {
+            children.push_back(RandomBranch(tree, random, depth + 1));
+        } else {
+            children.push_back(tree.Leaf(names[pick(7)]));
+        }
+    }
+    return tree.Branch(names[pick(7)], std::move(children));
+}
+
+// Every leaf's full name as the string search joins them, in pre-order.
+void CollectFullNames(const BRANCH_STRUCT* branch, const std::string& prefix,
+                      std::vector<std::string>& names) {
+    if (branch == nullptr) {
+        return;
+    }
+    const std::string own = prefix.empty() ? branch->pszName : prefix + "." + branch->pszName;
+    for (std::int32_t i = 0; i < branch->iChildCount; ++i) {
+        const NODE_STRUCT& child = branch->pChildren[i];
+        if (child.enumNodeType == NODE_TYPE_LEAF && child.pLeaf != nullptr) {
+            names.push_back(own + "." + child.pLeaf->pszName);
+        } else if (child.enumNodeType == NODE_TYPE_BRANCH) {
+            CollectFullNames(child.pBranch, own, names);
+        }
+    }
+}
+
+TEST(AmiParamParser, SearchAgreesWithTheStringSearchOnRandomTrees) {
+    std::mt19937 random(20240611);
+    const ParamParser reader(nullptr);
+    const char* const prefixes[] = {"", "A", "A.B", "."};
+    std::size_t hits = 0;
+    for (int n = 0; n < 3000; ++n) {
+        HandTree tree;
+        const BRANCH_STRUCT* root = RandomBranch(tree, random, 1).pBranch;
+        const char* prefix = prefixes[random() % 4];
+        std::vector<std::string> names;
+        CollectFullNames(root, prefix, names);
+        // Each full name, and near misses: cut short, longer, another first character.
+        std::vector<std::string> paths = {"", ".", "A", "A.X", ".X", "A..X"};
+        for (const std::string& name : names) {
+            paths.push_back(name);
+            paths.push_back(name.substr(0, name.size() - 1));
+            paths.push_back(name + ".");
+            paths.push_back(name + "X");
+            paths.push_back("B" + name.substr(1));
+        }
+        for (const std::string& path : paths) {
+            const LEAF_STRUCT* found = reader.FindLeafWithName(root, path.c_str(), prefix);
+            if (found != NaiveFind(root, path, prefix)) {
+                ADD_FAILURE() << "tree " << n << ", prefix \"" << prefix << "\", path \"" << path
+                              << "\"";
+                return;
+            }
+            hits += found != nullptr ? 1 : 0;
+        }
+    }
+    // The trees must give the search something to find, not only misses.
+    EXPECT_GT(hits, 3000u);
 }
 
 // A simulator may run with a locale whose decimal mark is a comma; values must read the same.
