@@ -1,14 +1,16 @@
 // The most memory one model instance may take for its response filters, and what a model's
 // filters would take at a given sample rate. AMI_Init weighs the one against the other before
-// anything large is allocated, so that no bit time or sample interval a simulator passes can
-// make a model take the host's memory.
+// any filter memory is allocated (only the record, the parsed parameters and the port storage
+// come first), so that no bit time or sample interval a simulator passes can make a model take
+// the host's memory.
 //
 // The budget, 128 MiB, is the taps, the FIR histories and the FIRBank storage of all the
 // filters together. At the usual bit time of 125 ps the receiver needs 5.3 MiB at 1024 samples
 // per bit and 21.3 MiB at 4096, the transmitter 0.8 and 3.3 MiB: 4096 samples per bit stays 6
-// times inside the budget (and fits down to a bit time of about 21 ps), and up to 24704
-// (receiver) and 159716 (transmitter) samples per bit fit. A 32-bit simulator process has 2 GiB
-// for everything, channel data and other instances included: 128 MiB leaves room for them.
+// times inside the budget for the receiver (which fits it down to a bit time of about 21 ps,
+// the transmitter down to about 3.2 ps), and up to 24704 (receiver) and 159716 (transmitter)
+// samples per bit fit. A 32-bit simulator process has 2 GiB for everything, channel data and
+// other instances included: 128 MiB leaves room for them.
 #pragma once
 
 #include "FIRBank.h"
