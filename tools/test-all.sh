@@ -9,7 +9,7 @@ jobs=${KESTREL_JOBS:-$(nproc)}
 # --- packages -------------------------------------------------------------------------------
 packages=(cmake make g++ googletest libbenchmark-dev clang libclang-rt-14-dev)
 # Cross builds: Linux i386 (run under qemu-i386), Windows x86 (run under 32-bit Wine, itself
-# under qemu-i386) and Windows x86-64 (run under Wine).
+# under qemu-i386 where the machine does not run i386 code) and Windows x86-64 (run under Wine).
 packages+=(g++-multilib qemu-user g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64)
 packages+=(wine32:i386 wine32-preloader:i386)
 missing=()
@@ -107,7 +107,7 @@ echo "== Linux i386 (tests under qemu-i386)"
 build linux-i386 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-linux-i386.cmake"
 run_tests linux-i386
 
-echo "== Windows x86 (tests under 32-bit Wine through qemu-i386)"
+echo "== Windows x86 (tests under 32-bit Wine, through qemu-i386 where needed)"
 build windows-x86 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-windows-x86.cmake"
 wine_start wine32-run.sh
 run_tests windows-x86

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs a Windows x86 program under Debian's 32-bit Wine, itself run by qemu-i386 (the build
-# machines do not execute i386 code): wine32-run.sh PROGRAM.exe [ARGS...]
+# Runs a Windows x86 program under Debian's 32-bit Wine: wine32-run.sh PROGRAM.exe [ARGS...]
 #   wine32-run.sh --start-server   prepares $WINEPREFIX (win32) and keeps a wineserver running
 #   wine32-run.sh --kill-server    stops that wineserver
 #
-# Wine takes its own folder from the running program's path, which under qemu is the program
-# qemu runs, and starts every child process (wineboot, its services) from that folder: first its
-# `wine-preloader`, which this kernel will not execute, then its `wine`. So each prefix gets a
-# folder of its own, $WINEPREFIX/i386-loader, laid out as Wine expects:
+# Where the kernel runs i386 programs, Wine runs as Debian installs it. Most build machines do
+# not, and there Wine's i386 loader runs under qemu-i386. Wine takes its own folder from the
+# running program's path, which under qemu is the program qemu runs, and starts every child
+# process (wineboot, its services) from that folder: first its `wine-preloader`, which such a
+# kernel will not execute, then its `wine`. So each prefix gets a folder of its own,
+# $WINEPREFIX/i386-loader, laid out as Wine expects:
 #   lib/wine/wine-preloader     a copy of the static preloader of wine32-preloader (a link
 #                               would make Wine take the link target's folder for its own)
 #   lib/wine/wine               a script that runs the i386 `wine` loader of wine32 under
@@ -67,8 +68,18 @@ make_loader_folder() { # make_loader_folder <folder>
     [ -x "$1/lib/wine/wine" ]
 }
 
+# Where the kernel runs i386 programs itself (some x86-64 machines do, others not), Debian's
+# 32-bit Wine runs as it is; its preloader would otherwise be handed the qemu wrapper below.
+runs_i386_natively() {
+    "$loader" --version >/dev/null 2>&1
+}
+
 wine_prepare() {
     mkdir -p "$WINEPREFIX" || return
+    if runs_i386_natively; then
+        wine_loader=$loader
+        return 0
+    fi
     local folder=$WINEPREFIX/i386-loader
     [ -x "$folder/lib/wine/wine" ] || make_loader_folder "$folder" || return
     wine_loader=$folder/lib/wine/wine
