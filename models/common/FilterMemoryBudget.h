@@ -5,11 +5,11 @@
 // the host's memory.
 //
 // The budget, 128 MiB, is the taps, the FIR histories and the FIRBank storage of all the
-// filters together. At the usual bit time of 125 ps the receiver needs 5.3 MiB at 1024 samples
-// per bit and 21.3 MiB at 4096, the transmitter 0.8 and 3.3 MiB: 4096 samples per bit stays 6
-// times inside the budget for the receiver (which fits it down to a bit time of about 21 ps,
-// the transmitter down to about 3.2 ps), and up to 24704 (receiver) and 159716 (transmitter)
-// samples per bit fit. A 32-bit simulator process has 2 GiB for everything, channel data and
+// filters together. At the usual bit time of 125 ps the receiver needs 5.35 MiB at 1024
+// samples per bit and 21.26 MiB at 4096, the transmitter 0.84 and 3.31 MiB: 4096 samples per
+// bit stays 6 times inside the budget for the receiver (which fits it down to a bit time of
+// about 21 ps, the transmitter down to about 3.2 ps), and up to 24704 (receiver) and 159716
+// (transmitter) samples per bit fit. A 32-bit simulator process has 2 GiB for everything, channel data and
 // other instances included: 128 MiB leaves room for them.
 #pragma once
 
