@@ -176,20 +176,19 @@ struct TakesUpcomingInputs<ModelT, std::void_t<decltype(std::declval<ModelT&>().
 // or a Run fails, with the reason in the message; nothing here allocates memory.
 template <typename ModelT>
 bool RunBlock(AMIInstance<ModelT>& instance, const char* modelName, double* wave, long wave_size) {
-    char size[24];
-    const char* sizeEnd = std::to_chars(size, size + sizeof size, wave_size).ptr;
-    const std::string_view sizeText(size, static_cast<std::size_t>(sizeEnd - size));
-    auto refuse = [&](std::string_view reason, std::string_view figure) {
-        instance.Message.Append({"The IBIS-AMI model, ", modelName,
-                                 ", cannot process the waveform: ", reason, figure, ". "});
+    AmiMessage& message = instance.Message;
+    if (!instance.Ready) {
+        message.AppendRefusal(modelName, "waveform", "its AMI_Init failed");
         return false;
-    };
-    if (!instance.Ready)
-        return refuse("its AMI_Init failed", "");
-    if (wave_size < 0)
-        return refuse("wave_size is ", sizeText);
-    if (wave == nullptr && wave_size > 0)
-        return refuse("wave is null and wave_size is ", sizeText);
+    }
+    if (wave_size < 0) {
+        message.AppendRefusal(modelName, "waveform", "wave_size is ", wave_size);
+        return false;
+    }
+    if (wave == nullptr && wave_size > 0) {
+        message.AppendRefusal(modelName, "waveform", "wave is null and wave_size is ", wave_size);
+        return false;
+    }
 
     ModelT& model = instance.Model;
     try {
@@ -198,14 +197,14 @@ bool RunBlock(AMIInstance<ModelT>& instance, const char* modelName, double* wave
             if constexpr (TakesUpcomingInputs<ModelT>::value)
                 model.SetUpcomingInputs(wave + i + 1, static_cast<std::size_t>(wave_size - 1 - i));
             if (!model.Run()) {
-                instance.Message.AppendErrorSentence(modelName, "Run");
+                message.AppendErrorSentence(modelName, "Run");
                 return false;
             }
             wave[i] = model.OutputPort[0];
         }
     } catch (...) {
         // Only a failing block's own report allocates: memory ran out while it was written.
-        instance.Message.AppendErrorSentence(modelName, "Run");
+        message.AppendErrorSentence(modelName, "Run");
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // sentence that no longer fits is dropped.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -31,6 +32,19 @@ public:
     }
     void AppendErrorSentence(const char* modelName, const char* operation) {
         Append({"Error occurred in ", modelName, "::", operation, "(). "});
+    }
+    // Why an entry point refuses what it was given: "The IBIS-AMI model, <model>, cannot
+    // process the <input>: <reason>. ", the reason ending in `count` where one is given.
+    void AppendRefusal(const char* modelName, std::string_view input, std::string_view reason) {
+        Append({"The IBIS-AMI model, ", modelName, ", cannot process the ", input, ": ", reason,
+                ". "});
+    }
+    void AppendRefusal(const char* modelName, std::string_view input, std::string_view reason,
+                       long count) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+        Append({"The IBIS-AMI model, ", modelName, ", cannot process the ", input, ": ", reason,
+                std::string_view(digits, static_cast<std::size_t>(end - digits)), ". "});
     }
 
     bool Empty() const { return m_Text.empty(); }

@@ -9,8 +9,8 @@
 // samples per bit and 21.26 MiB at 4096, the transmitter 0.84 and 3.31 MiB: 4096 samples per
 // bit stays 6 times inside the budget for the receiver (which fits it down to a bit time of
 // about 21 ps, the transmitter down to about 3.2 ps), and up to 24704 (receiver) and 159716
-// (transmitter) samples per bit fit. A 32-bit simulator process has 2 GiB for everything, channel data and
-// other instances included: 128 MiB leaves room for them.
+// (transmitter) samples per bit fit. A 32-bit simulator process has 2 GiB for everything,
+// channel data and other instances included: 128 MiB leaves room for them.
 #pragma once
 
 #include "FIRBank.h"

@@ -8,9 +8,7 @@
 #include "KestrelExport.h"
 #include "Plover.h"
 
-#include <charconv>
 #include <memory>
-#include <string_view>
 
 namespace {
 
@@ -55,12 +53,8 @@ bool PassImpulseResponse(AMIInstance& instance, double* impulse_matrix, long row
         bSuccess = false;
     } else if (impulse_matrix == nullptr && row_size > 0) {
         // No column to pass through: nothing is processed and the call fails.
-        char rows[24];
-        const char* rowsEnd = std::to_chars(rows, rows + sizeof rows, row_size).ptr;
-        message.Append({"The IBIS-AMI model, ", ModelName,
-                        ", cannot process the impulse response: impulse_matrix is null and "
-                        "row_size is ",
-                        std::string_view(rows, static_cast<std::size_t>(rowsEnd - rows)), ". "});
+        message.AppendRefusal(ModelName, "impulse response",
+                              "impulse_matrix is null and row_size is ", row_size);
         bSuccess = false;
     } else {
         for (long i = 0; i < row_size; ++i) {
