@@ -21,7 +21,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 #endif
-#if defined(__linux__)
+
+// The test that a block needs no memory of its own limits the address space of a child process:
+// it is built only on Linux x86-64 without sanitizers. Windows has no such limit, qemu-i386 does
+// not apply it, and the sanitizers reserve address space of their own.
+#if defined(__linux__) && defined(__x86_64__) && !defined(KESTREL_TEST_SANITIZED)
+#define KESTREL_TEST_ADDRESS_SPACE_LIMIT
 #include <sys/resource.h>
 #endif
 
@@ -542,6 +547,7 @@ ExpectBlockSplitsDoNotChangeTheWaveform(Library& library, double bitTime,
     }
 }
 
+#if defined(KESTREL_TEST_ADDRESS_SPACE_LIMIT)
 // The address space this process holds, in bytes; 0 where it cannot be read.
 inline std::uint64_t AddressSpaceInUse() {
     unsigned long long kiB = 0;
@@ -557,11 +563,9 @@ inline std::uint64_t AddressSpaceInUse() {
 
 // AMI_GetWave needs no memory in proportion to its block: an 8 Mi-sample block (64 MiB) runs
 // with the address space limited to what the process already holds plus 4 MiB. The limit is
-// set in a child process. Only on Linux x86-64 without sanitizers: Windows has no such limit,
-// qemu-i386 does not apply it, and the sanitizers reserve address space of their own.
+// set in a child process.
 inline void ExpectLargeBlockNeedsNoMemory(Library& library, const std::string& parameters,
                                           double bitTime) {
-#if defined(__linux__) && defined(__x86_64__) && !defined(KESTREL_TEST_SANITIZED)
     constexpr long samples = long{8} << 20;
     EXPECT_EXIT(
         {
@@ -585,13 +589,8 @@ inline void ExpectLargeBlockNeedsNoMemory(Library& library, const std::string& p
                                                                                               : 1);
         },
         testing::ExitedWithCode(0), "");
-#else
-    (void)library;
-    (void)parameters;
-    (void)bitTime;
-    GTEST_SKIP() << "the address-space limit is tested on Linux x86-64 without sanitizers";
-#endif
 }
+#endif
 
 // The line a selector of `inputs` inputs writes for each rejected control value.
 inline std::string RangeLine(const std::string& value, int inputs) {

@@ -256,9 +256,11 @@ TEST(CorvinaAmi, FiltersStayWithinTheirMemoryBudget) {
                              24704);
 }
 
+#if defined(KESTREL_TEST_ADDRESS_SPACE_LIMIT)
 TEST(CorvinaAmi, LargeBlockNeedsNoMemoryOfItsOwn) {
     ExpectLargeBlockNeedsNoMemory(Corvina(), Parameters("5", "0"), BitTime);
 }
+#endif
 
 TEST(CorvinaAmi, CallerMistakesNeverCrash) {
     ExpectCallerMistakesNeverCrash(Corvina(), "Corvina", BitTime,

@@ -311,9 +311,11 @@ TEST(DoradoAmi, FiltersStayWithinTheirMemoryBudget) {
                              159716);
 }
 
+#if defined(KESTREL_TEST_ADDRESS_SPACE_LIMIT)
 TEST(DoradoAmi, LargeBlockNeedsNoMemoryOfItsOwn) {
     ExpectLargeBlockNeedsNoMemory(Dorado(), Parameters("7", "1"), BitTime);
 }
+#endif
 
 TEST(DoradoAmi, CallerMistakesNeverCrash) {
     ExpectCallerMistakesNeverCrash(Dorado(), "Dorado", BitTime,
