@@ -107,11 +107,23 @@ echo "== Linux i386 (tests under qemu-i386)"
 build linux-i386 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-linux-i386.cmake"
 run_tests linux-i386
 
-echo "== Windows x86 (tests under 32-bit Wine, through qemu-i386 where needed)"
+# 32-bit Wine runs natively where the kernel runs i386 programs and through qemu-i386 elsewhere.
+# Where it runs natively, the suite runs through qemu-i386 as well, so that a change that breaks
+# either way fails here, whichever machine this runs on.
+windows_x86_tests() {
+    wine_start wine32-run.sh
+    run_tests windows-x86
+    wine_done
+}
+echo "== Windows x86 (tests under 32-bit Wine: $(bash "$root/tools/wine32-run.sh" --how))"
 build windows-x86 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-windows-x86.cmake"
-wine_start wine32-run.sh
-run_tests windows-x86
-wine_done
+windows_x86_tests
+if [ "$(bash "$root/tools/wine32-run.sh" --how)" = native ]; then
+    echo "== Windows x86 again, tests under 32-bit Wine through qemu-i386 (KESTREL_WINE32_QEMU=1)"
+    export KESTREL_WINE32_QEMU=1
+    windows_x86_tests
+    unset KESTREL_WINE32_QEMU
+fi
 
 echo "== Windows x86-64 (tests under Wine)"
 build windows-x86_64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-windows-x86_64.cmake"

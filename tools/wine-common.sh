@@ -74,10 +74,14 @@ wine_main() {
         exec "$wine_loader" "$@"
     fi
 
+    # A temporary prefix, its services started as --start-server starts them: out of sight, so
+    # that only the program's own output and exit status reach the caller. (Started by the
+    # program's own Wine, they would write to its standard error, and under qemu some of them
+    # crash, harmlessly, on their way out.)
     WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/kestrel-wine.XXXXXX") || return 127
     export WINEPREFIX
     local status=127
-    if wine_prepare; then
+    if wine_start_server; then
         "$wine_loader" "$@"
         status=$?
     fi

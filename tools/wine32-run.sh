@@ -2,17 +2,24 @@
 # Runs a Windows x86 program under Debian's 32-bit Wine: wine32-run.sh PROGRAM.exe [ARGS...]
 #   wine32-run.sh --start-server   prepares $WINEPREFIX (win32) and keeps a wineserver running
 #   wine32-run.sh --kill-server    stops that wineserver
+#   wine32-run.sh --how            prints how programs run here: "native" or "qemu-i386"
 #
 # Where the kernel runs i386 programs, Wine runs as Debian installs it. Most build machines do
-# not, and there Wine's i386 loader runs under qemu-i386. Wine takes its own folder from the
-# running program's path, which under qemu is the program qemu runs, and starts every child
-# process (wineboot, its services) from that folder: first its `wine-preloader`, which such a
-# kernel will not execute, then its `wine`. So each prefix gets a folder of its own,
-# $WINEPREFIX/i386-loader, laid out as Wine expects:
-#   lib/wine/wine-preloader     a copy of the static preloader of wine32-preloader (a link
-#                               would make Wine take the link target's folder for its own)
+# not, and there Wine's i386 loader runs under qemu-i386. KESTREL_WINE32_QEMU=1 takes the
+# qemu-i386 way on any machine, so that a machine that runs i386 programs tests it too.
+#
+# Under qemu, Wine takes its own folder from the running program's path, which is the program
+# qemu runs, and starts every child process (wineboot, its services) from that folder through
+# its `wine-preloader`. So each prefix gets a folder of its own, $WINEPREFIX/i386-loader, laid
+# out as Wine expects:
 #   lib/wine/wine               a script that runs the i386 `wine` loader of wine32 under
-#                               qemu-i386 through that preloader
+#                               qemu-i386 through wine-preloader.i386
+#   lib/wine/wine-preloader     a script that starts Wine's child processes through `wine`, so
+#                               that they run under qemu-i386 too: the kernel would run a copy of
+#                               the preloader itself where it can, and a prefix's processes must
+#                               all run the same way
+#   lib/wine/wine-preloader.i386  a copy of the static preloader of wine32-preloader (a link
+#                               would make Wine take the link target's folder for its own)
 #   lib/wine/wineserver         the wineserver script beside the i386 loader
 #   lib/i386-linux-gnu/wine     the i386 Wine libraries (i386-unix/ntdll.so, ...)
 #   share/wine                  Wine's data (wine.inf, ...)
@@ -50,16 +57,21 @@ make_loader_folder() { # make_loader_folder <folder>
     data=$(dirname "$data")
 
     building=$(mktemp -d "$1.XXXXXX") || return
+    local wine=$building/lib/wine
     if ! {
-        mkdir -p "$building/lib/wine" "$building/lib/i386-linux-gnu" "$building/share" &&
-            cp -L "$preloader" "$building/lib/wine/wine-preloader" &&
-            ln -s "$wine_server" "$building/lib/wine/wineserver" &&
+        mkdir -p "$wine" "$building/lib/i386-linux-gnu" "$building/share" &&
+            cp -L "$preloader" "$wine/wine-preloader.i386" &&
+            ln -s "$wine_server" "$wine/wineserver" &&
             ln -s "$libraries" "$building/lib/i386-linux-gnu/wine" &&
             ln -s "$data" "$building/share/wine" &&
             printf '#!/usr/bin/env bash\n# %s\nexport WINELOADERNOEXEC=1\nexec %q %q %q "$@"\n' \
                 "The i386 Wine loader under qemu-i386 (made by tools/wine32-run.sh)." \
-                "$qemu" "$1/lib/wine/wine-preloader" "$loader" >"$building/lib/wine/wine" &&
-            chmod +x "$building/lib/wine/wine"
+                "$qemu" "$1/lib/wine/wine-preloader.i386" "$loader" >"$wine/wine" &&
+            printf '#!/usr/bin/env bash\n# %s\n# %s\nshift\nexec %q "$@"\n' \
+                "Wine starts its child processes as: wine-preloader <its loader> <arguments>." \
+                "They run under qemu-i386 through the loader script (made by tools/wine32-run.sh)." \
+                "$1/lib/wine/wine" >"$wine/wine-preloader" &&
+            chmod +x "$wine/wine" "$wine/wine-preloader"
     }; then
         rm -rf "$building"
         return 1
@@ -69,20 +81,25 @@ make_loader_folder() { # make_loader_folder <folder>
 }
 
 # Where the kernel runs i386 programs itself (some x86-64 machines do, others not), Debian's
-# 32-bit Wine runs as it is; its preloader would otherwise be handed the qemu wrapper below.
-runs_i386_natively() {
-    "$loader" --version >/dev/null 2>&1
+# 32-bit Wine runs as it is, unless KESTREL_WINE32_QEMU=1 asks for qemu-i386.
+uses_qemu() {
+    [ "${KESTREL_WINE32_QEMU:-0}" = 1 ] || ! "$loader" --version >/dev/null 2>&1
 }
 
 wine_prepare() {
     mkdir -p "$WINEPREFIX" || return
-    if runs_i386_natively; then
+    if ! uses_qemu; then
         wine_loader=$loader
         return 0
     fi
     local folder=$WINEPREFIX/i386-loader
-    [ -x "$folder/lib/wine/wine" ] || make_loader_folder "$folder" || return
+    [ -x "$folder/lib/wine/wine-preloader.i386" ] || make_loader_folder "$folder" || return
     wine_loader=$folder/lib/wine/wine
 }
+
+if [ "${1:-}" = --how ]; then
+    if uses_qemu; then echo qemu-i386; else echo native; fi
+    exit 0
+fi
 
 wine_main "$@"
