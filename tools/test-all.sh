@@ -48,8 +48,10 @@ build() { # build <dir> <cmake args...>
     cmake -S "$root" -B "$root/build/$dir" "$@" >/dev/null
     cmake --build "$root/build/$dir" -j "$jobs"
 }
-run_tests() { # run_tests <dir>
-    (cd "$root/build/$1" && ctest --output-on-failure --no-tests=error -j "$jobs")
+run_tests() { # run_tests <dir> [ctest options...]
+    local dir=$1
+    shift
+    (cd "$root/build/$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" "$@")
 }
 # The Windows builds run their programs under Wine, in one prefix per build with one wineserver
 # for all its programs: creating a prefix takes seconds (a minute under qemu), starting a program
@@ -110,9 +112,17 @@ run_tests linux-i386
 # 32-bit Wine runs natively where the kernel runs i386 programs and through qemu-i386 elsewhere.
 # Where it runs natively, the suite runs through qemu-i386 as well, so that a change that breaks
 # either way fails here, whichever machine this runs on.
+# Under qemu-i386, Wine loses track of a thread's own data once a process has started a second
+# thread (qemu keeps one descriptor table for all of them), and such a process has been seen to
+# crash on its way out after its tests passed: there a test program that fails runs once more,
+# and ctest lists it. Under Wine a test that hangs is stopped after ten minutes.
 windows_x86_tests() {
+    local retry=()
+    if [ "$(bash "$root/tools/wine32-run.sh" --how)" = qemu-i386 ]; then
+        retry=(--repeat until-pass:2)
+    fi
     wine_start wine32-run.sh
-    run_tests windows-x86
+    run_tests windows-x86 --timeout 600 "${retry[@]}"
     wine_done
 }
 echo "== Windows x86 (tests under 32-bit Wine: $(bash "$root/tools/wine32-run.sh" --how))"
@@ -128,6 +138,6 @@ fi
 echo "== Windows x86-64 (tests under Wine)"
 build windows-x86_64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-windows-x86_64.cmake"
 wine_start wine64-run.sh
-run_tests windows-x86_64
+run_tests windows-x86_64 --timeout 600
 wine_done
 # --- end of build matrix ---------------------------------------------------------------------

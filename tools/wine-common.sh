@@ -31,18 +31,42 @@ wine_package_file() {
 # so a pipe given to that program would stay open until the server stops: every step here
 # writes to /dev/null. Wine's own exit statuses say little here (under qemu, wineboot and the
 # services may crash or be killed on their way out, without harm), so the prefix's registry
-# tells whether the boot worked.
+# tells whether the boot worked. Under qemu a boot has also been seen to hang (two of Wine's
+# own processes each waiting for the other): each step has a time limit, and a boot that does
+# not finish is started again in an emptied prefix, up to three times.
 wine_start_server() {
     wine_prepare || return
-    "$wine_loader" wineboot.exe -i >/dev/null 2>&1
-    "$wine_server" -w >/dev/null 2>&1
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "${0##*/}: Wine could not create the prefix $WINEPREFIX" >&2
-        return 1
-    fi
+    local attempt
+    for attempt in 1 2 3; do
+        if wine_boot; then
+            return 0
+        fi
+        wine_kill_server
+        # Everything but what wine_prepare made (the loader folder under qemu).
+        find "$WINEPREFIX" -mindepth 1 -maxdepth 1 ! -name i386-loader -exec rm -rf {} +
+        if [ "$attempt" -lt 3 ]; then
+            echo "${0##*/}: Wine's start in $WINEPREFIX did not finish; starting it again" >&2
+        fi
+    done
+    echo "${0##*/}: Wine could not create the prefix $WINEPREFIX" >&2
+    return 1
+}
+
+# One boot of the prefix (seconds natively, up to a minute under qemu).
+wine_boot() {
+    wine_within_limit "$wine_loader" wineboot.exe -i || return
+    wine_within_limit "$wine_server" -w || return
+    [ -f "$WINEPREFIX/system.reg" ] || return
     "$wine_server" -p >/dev/null 2>&1 || return
-    "$wine_loader" cmd.exe /c exit >/dev/null 2>&1
-    return 0
+    wine_within_limit "$wine_loader" cmd.exe /c exit
+}
+
+# wine_within_limit <command...>: runs the command with its output discarded; fails only if it
+# has not finished after five minutes.
+wine_within_limit() {
+    timeout -k 10 300 "$@" >/dev/null 2>&1
+    local status=$?
+    [ $status -ne 124 ] && [ $status -ne 137 ]
 }
 
 # Stops the wineserver of $WINEPREFIX, with every program still running in the prefix, and waits
