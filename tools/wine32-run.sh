@@ -15,9 +15,10 @@
 #   lib/wine/wine               a script that runs the i386 `wine` loader of wine32 under
 #                               qemu-i386 through wine-preloader.i386
 #   lib/wine/wine-preloader     a script that starts Wine's child processes through `wine`, so
-#                               that they run under qemu-i386 too: the kernel would run a copy of
-#                               the preloader itself where it can, and a prefix's processes must
-#                               all run the same way
+#                               that they run under qemu-i386 too. (Where the kernel runs i386
+#                               programs, it would run a copy of the preloader itself, handing it
+#                               the `wine` script as the loader, which it cannot load: no child
+#                               would start, and wineboot would wait for them.)
 #   lib/wine/wine-preloader.i386  a copy of the static preloader of wine32-preloader (a link
 #                               would make Wine take the link target's folder for its own)
 #   lib/wine/wineserver         the wineserver script beside the i386 loader
