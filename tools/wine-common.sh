@@ -1,5 +1,6 @@
 # Shared part of tools/wine64-run.sh and tools/wine32-run.sh, which source it. Both take:
-#   RUNNER PROGRAM.exe [ARGS...]   runs the program under Wine and passes on its exit status
+#   RUNNER PROGRAM.exe [ARGS...]   runs the program under Wine and passes on its exit status (in
+#                                  a prefix of $WINEPREFIX, its output once it has ended)
 #   RUNNER --start-server          prepares $WINEPREFIX and keeps a wineserver running in it
 #   RUNNER --kill-server           stops that wineserver and every program of the prefix
 #
@@ -77,6 +78,22 @@ wine_kill_server() {
     return 0
 }
 
+# Runs the program in $WINEPREFIX, its output passed on through files once it has ended. A
+# prefix's server and services stay after a program, and under qemu they have been seen to keep
+# the program's standard output open after it ended (the server holds a Windows handle's
+# descriptor): a caller reading it through a pipe, as ctest does, would wait for them.
+wine_run_passing_output_on() {
+    local out err status
+    out=$(mktemp "$WINEPREFIX/output.XXXXXX") && err=$(mktemp "$WINEPREFIX/errors.XXXXXX") ||
+        return 127
+    "$wine_loader" "$@" >"$out" 2>"$err"
+    status=$?
+    cat "$out"
+    cat "$err" >&2
+    rm -f "$out" "$err"
+    return $status
+}
+
 wine_main() {
     case "${1:-}" in
     --start-server | --kill-server)
@@ -95,7 +112,8 @@ wine_main() {
 
     if [ -n "${WINEPREFIX:-}" ]; then
         wine_prepare || return 127
-        exec "$wine_loader" "$@"
+        wine_run_passing_output_on "$@"
+        return
     fi
 
     # A temporary prefix, its services started as --start-server starts them: out of sight, so

@@ -9,18 +9,18 @@
 # qemu-i386 way on any machine, so that a machine that runs i386 programs tests it too.
 #
 # Under qemu, Wine takes its own folder from the running program's path, which is the program
-# qemu runs, and starts every child process (wineboot, its services) from that folder through
-# its `wine-preloader`. So each prefix gets a folder of its own, $WINEPREFIX/i386-loader, laid
-# out as Wine expects:
+# qemu runs, and starts every child process (wineboot, its services) from that folder: first
+# through its `wine-preloader`, then, where that cannot be run, through its `wine`. So each
+# prefix gets a folder of its own, $WINEPREFIX/i386-loader, laid out as Wine expects:
 #   lib/wine/wine               a script that runs the i386 `wine` loader of wine32 under
 #                               qemu-i386 through wine-preloader.i386
-#   lib/wine/wine-preloader     a script that starts Wine's child processes through `wine`, so
-#                               that they run under qemu-i386 too. (Where the kernel runs i386
-#                               programs, it would run a copy of the preloader itself, handing it
-#                               the `wine` script as the loader, which it cannot load: no child
-#                               would start, and wineboot would wait for them.)
 #   lib/wine/wine-preloader.i386  a copy of the static preloader of wine32-preloader (a link
-#                               would make Wine take the link target's folder for its own)
+#                               would make Wine take the link target's folder for its own). It
+#                               is not named `wine-preloader`, so that child processes start
+#                               through `wine`, under qemu-i386, on any machine: where the kernel
+#                               runs i386 programs it would run that preloader itself, handing it
+#                               the `wine` script as the loader, which it cannot load, and no
+#                               child would start (wineboot would wait for them).
 #   lib/wine/wineserver         the wineserver script beside the i386 loader
 #   lib/i386-linux-gnu/wine     the i386 Wine libraries (i386-unix/ntdll.so, ...)
 #   share/wine                  Wine's data (wine.inf, ...)
@@ -68,11 +68,7 @@ make_loader_folder() { # make_loader_folder <folder>
             printf '#!/usr/bin/env bash\n# %s\nexport WINELOADERNOEXEC=1\nexec %q %q %q "$@"\n' \
                 "The i386 Wine loader under qemu-i386 (made by tools/wine32-run.sh)." \
                 "$qemu" "$1/lib/wine/wine-preloader.i386" "$loader" >"$wine/wine" &&
-            printf '#!/usr/bin/env bash\n# %s\n# %s\nshift\nexec %q "$@"\n' \
-                "Wine starts its child processes as: wine-preloader <its loader> <arguments>." \
-                "They run under qemu-i386 through the loader script (made by tools/wine32-run.sh)." \
-                "$1/lib/wine/wine" >"$wine/wine-preloader" &&
-            chmod +x "$wine/wine" "$wine/wine-preloader"
+            chmod +x "$wine/wine"
     }; then
         rm -rf "$building"
         return 1
