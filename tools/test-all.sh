@@ -116,22 +116,23 @@ run_tests linux-i386
 # thread (qemu keeps one descriptor table for all of them), and such a process has been seen to
 # crash on its way out after its tests passed: there a test program that fails runs once more,
 # and ctest lists it. Under Wine a test that hangs is stopped after ten minutes.
-windows_x86_tests() {
+windows_x86_tests() { # windows_x86_tests <native|qemu-i386>: the way wine32-run.sh takes
     local retry=()
-    if [ "$(bash "$root/tools/wine32-run.sh" --how)" = qemu-i386 ]; then
+    if [ "$1" = qemu-i386 ]; then
         retry=(--repeat until-pass:2)
     fi
     wine_start wine32-run.sh
     run_tests windows-x86 --timeout 600 "${retry[@]}"
     wine_done
 }
-echo "== Windows x86 (tests under 32-bit Wine: $(bash "$root/tools/wine32-run.sh" --how))"
+wine32_way=$(bash "$root/tools/wine32-run.sh" --how)
+echo "== Windows x86 (tests under 32-bit Wine: $wine32_way)"
 build windows-x86 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-windows-x86.cmake"
-windows_x86_tests
-if [ "$(bash "$root/tools/wine32-run.sh" --how)" = native ]; then
+windows_x86_tests "$wine32_way"
+if [ "$wine32_way" = native ]; then
     echo "== Windows x86 again, tests under 32-bit Wine through qemu-i386 (KESTREL_WINE32_QEMU=1)"
     export KESTREL_WINE32_QEMU=1
-    windows_x86_tests
+    windows_x86_tests qemu-i386
     unset KESTREL_WINE32_QEMU
 fi
 

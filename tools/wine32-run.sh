@@ -90,7 +90,7 @@ wine_prepare() {
         return 0
     fi
     local folder=$WINEPREFIX/i386-loader
-    [ -x "$folder/lib/wine/wine-preloader.i386" ] || make_loader_folder "$folder" || return
+    [ -x "$folder/lib/wine/wine" ] || make_loader_folder "$folder" || return
     wine_loader=$folder/lib/wine/wine
 }
 

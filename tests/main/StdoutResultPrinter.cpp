@@ -27,9 +27,10 @@ std::string StdoutResultPrinter::Format(const testing::TestPartResult& result) {
 }
 
 void StdoutResultPrinter::OnTestPartResult(const testing::TestPartResult& result) {
-    if (result.type() == testing::TestPartResult::kSuccess)
+    const std::string text = Format(result);
+    if (text.empty())
         return;
-    std::printf("%s\n", Format(result).c_str());
+    std::printf("%s\n", text.c_str());
     std::fflush(stdout);
 }
 
